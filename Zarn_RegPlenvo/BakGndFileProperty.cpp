@@ -1,0 +1,7 @@
+#include "BakGndFileProperty.hpp"
+
+PUBLISHED_TABLE(TBakGndFileProperty)
+
+void TBakGndFileProperty::Edit() {}
+
+TPropertyAttributes TBakGndFileProperty::GetAttributes() { return {paSubProperties, paDialog}; }

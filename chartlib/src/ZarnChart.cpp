@@ -1,0 +1,73 @@
+#include "ZarnChart.hpp"
+
+#include "TypInfo.hpp"
+
+namespace {
+TBakGndImg::TSetterHook& SetterHook()
+{
+    static TBakGndImg::TSetterHook hook;
+    return hook;
+}
+} // namespace
+
+PUBLISHED_TABLE(TBakGndImg, Fields{}, Methods{},
+                Properties{Property(u"Name", &TBakGndImg::Name, &TBakGndImg::SetName),
+                           WithDefault(Property(u"IncldPath", &TBakGndImg::IncldPath, &TBakGndImg::SetIncldPath), 0),
+                           WithDefault(Property(u"FillMode", &TBakGndImg::FillMode, &TBakGndImg::SetFillMode), 0)})
+
+TBakGndImg::~TBakGndImg() = default;
+
+void TBakGndImg::SetSetterHook(TSetterHook hook) { SetterHook() = std::move(hook); }
+
+void TBakGndImg::Notify(const char16_t* setter, const String& value)
+{
+    if (SetterHook())
+        SetterHook()(*this, setter, value);
+}
+
+void TBakGndImg::SetIncldPath(bool value)
+{
+    Notify(u"SetIncldPath", value ? u"True" : u"False");
+    IncldPath = value;
+}
+
+void TBakGndImg::SetName(const String& value)
+{
+    Notify(u"SetName", value);
+    Name = value;
+}
+
+void TBakGndImg::SetFillMode(TBkgFill value)
+{
+    Notify(u"SetFillMode", GetEnumName(TypeInfoOf<TBkgFill>(), value));
+    FillMode = value;
+}
+
+PUBLISHED_TABLE(TDravon, Fields{}, Methods{},
+                Properties{Property(u"BackImage", &TDravon::GetBackImage, nullptr),
+                           Property(u"Title", &TDravon::GetTitle, &TDravon::SetTitle),
+                           WithDefault(Property(u"ShowLegend", &TDravon::GetShowLegend, &TDravon::SetShowLegend), 1)})
+
+TDravon::TDravon(TComponent* owner) : TComponent(owner) {}
+TDravon::~TDravon() = default;
+
+PUBLISHED_TABLE(TChartView, Fields{}, Methods{},
+                Properties{Property(u"Title", &TChartView::GetTitle, &TChartView::SetTitle),
+                           WithDefault(Property(u"Resolution", &TChartView::GetResolution, &TChartView::SetResolution),
+                                       64)})
+
+TChartView::TChartView(TComponent* owner) : TComponent(owner) {}
+TChartView::~TChartView() = default;
+
+PUBLISHED_TABLE(TImpedanceDiagram)
+PUBLISHED_TABLE(TIsolineView)
+PUBLISHED_TABLE(TQuartileView)
+PUBLISHED_TABLE(THueLegend)
+PUBLISHED_TABLE(TSurfaceView)
+PUBLISHED_TABLE(TOrbitView)
+
+PUBLISHED_TABLE(TDialMeter, Fields{}, Methods{},
+                Properties{Property(u"FaceImage", &TDialMeter::GetFaceImage, nullptr)})
+
+TDialMeter::TDialMeter(TComponent* owner) : TChartView(owner) {}
+TDialMeter::~TDialMeter() = default;

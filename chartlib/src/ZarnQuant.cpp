@@ -1,0 +1,6 @@
+#include "ZarnQuantUnits.hpp"
+
+DEFINE_UNIT(QuantMatrix)
+DEFINE_UNIT(QuantStats)
+DEFINE_UNIT(QuantInterp)
+DEFINE_UNIT(QuantSpectrum)

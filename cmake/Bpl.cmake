@@ -1,0 +1,89 @@
+# Building package modules (.bpl) in both builds from one export list (.def) and one resource
+# script (.rc).
+
+if(WIN32)
+  set(BPL_WINDRES ${CMAKE_RC_COMPILER})
+  # The C++ runtime is shared so that exceptions cross module boundaries; copy it beside the modules.
+  foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                    OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT EXISTS ${dll_path})
+      set(dll_path /usr/i686-w64-mingw32/lib/${dll})
+    endif()
+    if(NOT EXISTS ${BPL_BIN}/${dll})
+      file(MAKE_DIRECTORY ${BPL_BIN})
+      execute_process(COMMAND i686-w64-mingw32-strip --strip-unneeded -o ${BPL_BIN}/${dll} ${dll_path})
+    endif()
+  endforeach()
+  add_link_options(-Wl,--no-insert-timestamp)
+else()
+  find_program(BPL_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres windres REQUIRED)
+endif()
+
+# bpl_resources(target RC file [DEPENDS files...] [INCLUDES dirs...])
+# Windows links the compiled script; the native build embeds the .res image for the rtl to read.
+function(bpl_resources target)
+  cmake_parse_arguments(A "" "RC" "DEPENDS;INCLUDES" ${ARGN})
+  set(includes -I${CMAKE_CURRENT_SOURCE_DIR} -I${CMAKE_CURRENT_BINARY_DIR})
+  foreach(dir ${A_INCLUDES})
+    list(APPEND includes -I${dir})
+  endforeach()
+  get_filename_component(rc_name ${A_RC} NAME_WE)
+  if(WIN32)
+    set(obj ${CMAKE_CURRENT_BINARY_DIR}/${rc_name}_res.o)
+    add_custom_command(OUTPUT ${obj}
+      COMMAND ${BPL_WINDRES} -c 1252 ${includes} -O coff -i ${A_RC} -o ${obj}
+      DEPENDS ${A_RC} ${A_DEPENDS} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} VERBATIM)
+    target_sources(${target} PRIVATE ${obj})
+  else()
+    set(res ${CMAKE_CURRENT_BINARY_DIR}/${rc_name}.res)
+    set(embed ${CMAKE_CURRENT_BINARY_DIR}/${rc_name}_res.cpp)
+    add_custom_command(OUTPUT ${res}
+      COMMAND ${BPL_WINDRES} -c 1252 ${includes} -O res -i ${A_RC} -o ${res}
+      DEPENDS ${A_RC} ${A_DEPENDS} WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} VERBATIM)
+    add_custom_command(OUTPUT ${embed}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/embed_res.py ${res} ${embed}
+      DEPENDS ${res} ${CMAKE_SOURCE_DIR}/tools/embed_res.py VERBATIM)
+    set_source_files_properties(${embed} PROPERTIES OBJECT_DEPENDS ${res})
+    target_sources(${target} PRIVATE ${embed})
+  endif()
+endfunction()
+
+# bpl_exports(target DEF file): the export list under its decorated names.
+function(bpl_exports target def)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${def})
+  else()
+    get_filename_component(def_name ${def} NAME_WE)
+    set(table ${CMAKE_CURRENT_BINARY_DIR}/${def_name}_exports.cpp)
+    add_custom_command(OUTPUT ${table}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/def2table.py ${def} ${table}
+      DEPENDS ${def} ${CMAKE_SOURCE_DIR}/tools/def2table.py VERBATIM)
+    target_sources(${target} PRIVATE ${table})
+  endif()
+endfunction()
+
+# bpl_module(target SOURCES... [LIBS...] [DEFINES...]): a module file named <target>.bpl.
+function(bpl_module target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
+  add_library(${target} SHARED ${A_SOURCES})
+  set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".bpl" OUTPUT_NAME ${target}
+                        BUILD_RPATH "$ORIGIN" IMPORT_PREFIX "lib" IMPORT_SUFFIX ".a")
+  target_compile_definitions(${target} PRIVATE ${A_DEFINES})
+  target_link_libraries(${target} PRIVATE ${A_LIBS})
+  if(NOT WIN32)
+    target_link_libraries(${target} PRIVATE dl)
+    target_link_options(${target} PRIVATE -Wl,-z,defs)
+  endif()
+endfunction()
+
+# bpl_test(target SOURCES... LIBS...): a GoogleTest program, run under Wine in the Windows build.
+function(bpl_test target)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE ${A_DEFINES} BPL_BIN="${BPL_BIN}"
+                             BMPSUITE_DIR="${BPL_SHARED}/bmpsuite" BPL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${BPL_BIN})
+endfunction()

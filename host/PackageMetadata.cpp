@@ -1,0 +1,264 @@
+#include "PackageMetadata.hpp"
+
+namespace {
+
+class Reader {
+public:
+    Reader(const std::uint8_t* data, std::size_t size, const char* what) : FData(data), FSize(size), FWhat(what) {}
+
+    std::size_t Pos() const { return FPos; }
+    std::size_t Remaining() const { return FSize - FPos; }
+    bool AtEnd() const { return FPos == FSize; }
+    std::uint8_t U8()
+    {
+        Need(1, "a byte");
+        return FData[FPos++];
+    }
+    std::uint16_t U16()
+    {
+        Need(2, "a 16-bit value");
+        const auto v = static_cast<std::uint16_t>(FData[FPos] | FData[FPos + 1] << 8);
+        FPos += 2;
+        return v;
+    }
+    std::uint32_t U32()
+    {
+        Need(4, "a 32-bit value");
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = v << 8 | FData[FPos + static_cast<std::size_t>(i)];
+        FPos += 4;
+        return v;
+    }
+    std::string CString()
+    {
+        std::string s;
+        for (;;) {
+            Need(1, "a closing NUL");
+            const char c = static_cast<char>(FData[FPos++]);
+            if (!c)
+                return s;
+            s += c;
+        }
+    }
+    String WString()
+    {
+        String s;
+        for (char16_t c; (c = U16()) != 0;)
+            s += c;
+        return s;
+    }
+    std::string Bytes(std::size_t n)
+    {
+        Need(n, "text");
+        std::string s(reinterpret_cast<const char*>(FData + FPos), n);
+        FPos += n;
+        return s;
+    }
+    void Align4(std::size_t base)
+    {
+        const std::size_t aligned = base + ((FPos - base + 3) & ~std::size_t{3});
+        FPos = std::min(aligned, FSize);
+    }
+    void Seek(std::size_t pos)
+    {
+        if (pos > FSize)
+            Fail("a block runs past the end");
+        FPos = pos;
+    }
+    // Each counted item takes at least this many bytes: a count beyond that is bad data.
+    std::uint32_t Count(std::size_t minItemSize)
+    {
+        const std::uint32_t n = U32();
+        if (n > Remaining() / minItemSize)
+            Fail(("count " + std::to_string(n) + " exceeds the data").c_str());
+        return n;
+    }
+    [[noreturn]] void Fail(const char* why) const
+    {
+        throw EPackageError(UTF8Decode(std::string("Invalid ") + FWhat + " resource at offset " +
+                                       std::to_string(FPos) + ": " + why));
+    }
+
+private:
+    void Need(std::size_t n, const char* what) const
+    {
+        if (Remaining() < n)
+            Fail((std::string("truncated, expected ") + what).c_str());
+    }
+    const std::uint8_t* FData;
+    std::size_t FSize;
+    const char* FWhat;
+    std::size_t FPos = 0;
+};
+
+TPackageInfoData::Unit NamedEntry(Reader& r, bool withFlags)
+{
+    TPackageInfoData::Unit u;
+    if (withFlags)
+        u.Flags = r.U8();
+    u.Hash = r.U8();
+    u.Name = r.CString();
+    if (u.Name.empty())
+        r.Fail("empty name");
+    return u;
+}
+
+} // namespace
+
+std::uint8_t PackageNameHash(const std::string& name)
+{
+    std::uint8_t h = 0;
+    for (char c : name) {
+        const auto b = static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        h = static_cast<std::uint8_t>((h << 1 | h >> 7) ^ b);
+    }
+    return h;
+}
+
+TPackageInfoData ParsePackageInfo(const std::uint8_t* data, std::size_t size)
+{
+    Reader r(data, size, "PACKAGEINFO");
+    TPackageInfoData info;
+    info.Flags = r.U32();
+    for (std::uint32_t n = r.Count(3); n; --n)
+        info.Requires.push_back(NamedEntry(r, false));
+    for (std::uint32_t n = r.Count(4); n; --n)
+        info.Contains.push_back(NamedEntry(r, true));
+    info.Package = NamedEntry(r, false);
+    return info;
+}
+
+std::string ParseDescription(const std::uint8_t* data, std::size_t size)
+{
+    Reader r(data, size, "DESCRIPTION");
+    return UTF8Encode(r.WString());
+}
+
+TPackageOptionsData ParsePackageOptions(const std::uint8_t* data, std::size_t size)
+{
+    Reader r(data, size, "PACKAGEOPTIONS");
+    TPackageOptionsData o;
+    o.Version = r.U32();
+    o.Options = r.U32();
+    o.Description = r.Bytes(r.U8());
+    return o;
+}
+
+std::uint16_t ParsePlatformTargets(const std::uint8_t* data, std::size_t size)
+{
+    Reader r(data, size, "PLATFORMTARGETS");
+    return r.U16();
+}
+
+namespace {
+// A version block: length, value length, type, key, padding, value, padding, children.
+struct Block {
+    std::size_t Start, End, ValueStart;
+    std::uint16_t ValueLength, Type;
+    String Key;
+};
+
+Block ReadBlock(Reader& r, std::size_t limit)
+{
+    Block b;
+    b.Start = r.Pos();
+    const std::uint16_t length = r.U16();
+    if (length < 6 || b.Start + length > limit)
+        r.Fail("block length out of range");
+    b.End = b.Start + length;
+    b.ValueLength = r.U16();
+    b.Type = r.U16();
+    b.Key = r.WString();
+    if (r.Pos() > b.End)
+        r.Fail("key runs past its block");
+    r.Align4(0);
+    b.ValueStart = r.Pos();
+    return b;
+}
+
+std::string WideValue(Reader& r, const Block& b)
+{
+    String s;
+    while (r.Pos() + 2 <= b.End) {
+        const char16_t c = r.U16();
+        if (!c)
+            break;
+        s += c;
+    }
+    return UTF8Encode(s);
+}
+} // namespace
+
+TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size)
+{
+    Reader r(data, size, "version");
+    TVersionInfoData v;
+    const Block root = ReadBlock(r, size);
+    if (root.Key != u"VS_VERSION_INFO")
+        r.Fail("not a version resource");
+    if (root.ValueLength >= 52) {
+        if (r.U32() != 0xFEEF04BD)
+            r.Fail("bad fixed-part signature");
+        r.U32(); // structure version
+        const std::uint32_t fileMS = r.U32(), fileLS = r.U32(), prodMS = r.U32(), prodLS = r.U32();
+        v.FileVersion = {static_cast<std::uint16_t>(fileMS >> 16), static_cast<std::uint16_t>(fileMS),
+                         static_cast<std::uint16_t>(fileLS >> 16), static_cast<std::uint16_t>(fileLS)};
+        v.ProductVersion = {static_cast<std::uint16_t>(prodMS >> 16), static_cast<std::uint16_t>(prodMS),
+                            static_cast<std::uint16_t>(prodLS >> 16), static_cast<std::uint16_t>(prodLS)};
+        v.FlagsMask = r.U32();
+        v.Flags = r.U32();
+        v.OS = r.U32();
+        v.FileType = r.U32();
+        v.FileSubtype = r.U32();
+        v.Date = static_cast<std::uint64_t>(r.U32()) << 32;
+        v.Date |= r.U32();
+    }
+    r.Seek(root.ValueStart + root.ValueLength);
+    r.Align4(0);
+    while (r.Pos() + 6 <= root.End) {
+        const Block child = ReadBlock(r, root.End);
+        if (child.Key == u"StringFileInfo") {
+            r.Seek(child.ValueStart + child.ValueLength);
+            r.Align4(0);
+            while (r.Pos() + 6 <= child.End) {
+                const Block table = ReadBlock(r, child.End);
+                TVersionInfoData::StringTable st;
+                st.Key = UTF8Encode(table.Key);
+                r.Seek(table.ValueStart + table.ValueLength);
+                r.Align4(0);
+                while (r.Pos() + 6 <= table.End) {
+                    const Block str = ReadBlock(r, table.End);
+                    st.Strings.emplace_back(UTF8Encode(str.Key), WideValue(r, str));
+                    r.Seek(str.End);
+                    r.Align4(0);
+                }
+                v.StringTables.push_back(std::move(st));
+                r.Seek(table.End);
+                r.Align4(0);
+            }
+        } else if (child.Key == u"VarFileInfo") {
+            r.Seek(child.ValueStart + child.ValueLength);
+            r.Align4(0);
+            while (r.Pos() + 6 <= child.End) {
+                const Block var = ReadBlock(r, child.End);
+                for (std::size_t n = var.ValueLength / 4; n && r.Pos() + 4 <= var.End; --n) {
+                    const std::uint32_t language = r.U16();
+                    const std::uint32_t codePage = r.U16();
+                    v.Translations.push_back(language | codePage << 16);
+                }
+                r.Seek(var.End);
+                r.Align4(0);
+            }
+        }
+        r.Seek(child.End);
+        r.Align4(0);
+    }
+    return v;
+}
+
+std::string VersionText(const std::array<std::uint16_t, 4>& v)
+{
+    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+           std::to_string(v[3]);
+}

@@ -1,0 +1,4 @@
+#include "DesignIdeUnits.hpp"
+
+DEFINE_UNIT(DesignIntf)
+DEFINE_UNIT(DesignEditors)

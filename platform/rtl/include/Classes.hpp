@@ -1,0 +1,94 @@
+// Persistent objects, components with ownership, string lists and component registration.
+#pragma once
+
+#include "SysUtils.hpp"
+
+#include <initializer_list>
+#include <memory>
+
+RTL_EXCEPTION(EStreamError, Exception);
+RTL_EXCEPTION(EFilerError, EStreamError);
+RTL_EXCEPTION(EReadError, EFilerError);
+RTL_EXCEPTION(EWriteError, EFilerError);
+RTL_EXCEPTION(EClassNotFound, EFilerError);
+RTL_EXCEPTION(EParserError, Exception);
+RTL_EXCEPTION(EComponentError, Exception);
+RTL_EXCEPTION(EStringListError, Exception);
+RTL_EXCEPTION(EResNotFound, Exception);
+
+// An object whose published properties stream.
+class RTL_API TPersistent : public TObject {
+    PUBLISHED_CLASS(TPersistent, TObject);
+
+public:
+    TPersistent() = default;
+    ~TPersistent() override;
+};
+
+using TComponentClass = TClass;
+
+// A named object with an owner; an owner frees the components it owns, last created first.
+class RTL_API TComponent : public TPersistent {
+    PUBLISHED_CLASS(TComponent, TPersistent);
+
+public:
+    explicit TComponent(TComponent* owner);
+    ~TComponent() override;
+
+    TComponent* GetOwner() const { return FOwner; }
+    const String& GetName() const { return FName; }
+    void SetName(const String& name);
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
+    // The owned component with this name (case-insensitive), or nullptr.
+    TComponent* FindComponent(const String& name) const;
+    void InsertComponent(TComponent* component);
+    void RemoveComponent(TComponent* component);
+
+private:
+    TComponent* FOwner = nullptr;
+    String FName;
+    std::vector<TComponent*> FComponents;
+};
+
+// An ordered list of strings.
+class RTL_API TStrings : public TPersistent {
+    PUBLISHED_CLASS(TStrings, TPersistent);
+
+public:
+    TStrings() = default;
+    ~TStrings() override;
+
+    int Count() const { return static_cast<int>(FItems.size()); }
+    const String& operator[](int index) const;
+    void Add(const String& s) { FItems.push_back(s); }
+    void Clear() { FItems.clear(); }
+    int IndexOf(const String& s) const;
+    const std::vector<String>& Items() const { return FItems; }
+    void Assign(const TStrings& other) { FItems = other.FItems; }
+
+private:
+    std::vector<String> FItems;
+};
+
+class RTL_API TStringList : public TStrings {
+    PUBLISHED_CLASS(TStringList, TStrings);
+
+public:
+    TStringList() = default;
+    ~TStringList() override;
+};
+
+// Component registration: the IDE installs the handler; without one the call fails.
+using TRegisterComponentsProc = void (*)(const String& page, const std::vector<TComponentClass>& classes);
+RTL_API void RegisterComponents(const String& page, std::initializer_list<TComponentClass> classes);
+RTL_API void RegisterComponents(const String& page, const std::vector<TComponentClass>& classes);
+RTL_API extern TRegisterComponentsProc RegisterComponentsProc;
+
+// The class registry through which streams find classes by name.
+RTL_API void RegisterClass(TClass cls);
+RTL_API void RegisterClasses(std::initializer_list<TClass> classes);
+RTL_API void UnRegisterClass(TClass cls);
+RTL_API TClass GetClass(const String& name);
+// Like GetClass, but raises EClassNotFound for an unknown name.
+RTL_API TClass FindClass(const String& name);

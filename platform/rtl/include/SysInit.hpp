@@ -1,0 +1,132 @@
+// Modules and packages: the module list, resources, and package initialisation.
+#pragma once
+
+#include "SysUtils.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// An instance handle as the run-time library stores it.
+using HINST = NativeUInt;
+
+// The record by which a module registers itself with the run-time library.
+struct TLibModule {
+    TLibModule* Next;
+    HINST Instance;
+    HINST CodeInstance;
+    HINST DataInstance;
+    HINST ResInstance;
+    NativeInt Reserved;
+};
+
+// One entry of a package's unit table; either procedure may be absent.
+struct PackageUnitEntry {
+    void (*Init)();
+    void (*FInit)();
+};
+
+// The public classes of the contained units, and those units' names as 8-bit text preceded by
+// its length.
+struct PackageTypeInfo {
+    int TypeCount;
+    const PTypeInfo* TypeTable;
+    int UnitCount;
+    const unsigned char* const* UnitNames;
+};
+
+struct PackageInfoTable {
+    int UnitCount;
+    const PackageUnitEntry* UnitInfo;
+    PackageTypeInfo TypeInfo;
+};
+using PackageInfo = const PackageInfoTable*;
+
+RTL_API void RegisterModule(TLibModule* module);
+RTL_API void UnregisterModule(TLibModule* module);
+RTL_API TLibModule* LibModuleList();
+
+// The registered module that holds this address, or 0.
+RTL_API HINST FindHInstance(const void* address);
+RTL_API HINST FindClassHInstance(TClass cls);
+// The module whose resources stand for this one: its resource library if it has one.
+RTL_API HINST FindResourceHInstance(HINST instance);
+
+// Runs the initialization procedures of the unit table in order. If one raises, the units already
+// initialised are finalised in reverse and the exception goes on.
+RTL_API void PackageLoad(PackageInfo info, TLibModule* module);
+// Runs the finalization procedures of the initialised entries in reverse order.
+RTL_API void PackageUnload(PackageInfo info, TLibModule* module);
+
+// A unit's initialisation counter: the unit's work runs once however many packages name it.
+// Enter returns true when the work is to run; Leave returns true when the count is back.
+RTL_API bool UnitEnter(int& counter, const char16_t* unitName);
+RTL_API bool UnitLeave(int& counter, const char16_t* unitName);
+
+// Lifecycle events, for the host's trace.
+enum class TLifecycleEvent {
+    ModuleRegistered,
+    ModuleUnregistered,
+    ResourceLibraryLoaded,
+    PackageLoadStarted,
+    PackageLoadFinished,
+    PackageUnloadStarted,
+    PackageUnloadFinished,
+    UnitInitialized,
+    UnitFinalized,
+};
+using TLifecycleHook = void (*)(TLifecycleEvent event, const String& subject);
+RTL_API void SetLifecycleHook(TLifecycleHook hook);
+
+// --- Module files (the operating system's loader underneath) ---
+
+// Loads a module by path with its imports found beside it; raises EPackageError on failure.
+RTL_API HINST LoadModule(const String& path);
+// Loads a module to read its resources; where the OS allows it, none of its code runs.
+RTL_API HINST LoadModuleAsData(const String& path);
+RTL_API void FreeModule(HINST module);
+RTL_API String GetModuleFileNameStr(HINST module);
+// An exported address by its exact (decorated) name, or nullptr.
+RTL_API void* GetModuleExport(HINST module, const std::string& name);
+
+// Resource identifiers: a name, or an integer identifier when Name is empty.
+struct TResId {
+    String Name;
+    int Id = 0;
+    static TResId Of(const String& name) { return {name, 0}; }
+    static TResId Of(int id) { return {String(), id}; }
+    bool IsInt() const { return Name.empty(); }
+};
+constexpr int RT_BITMAP_ID = 2;
+constexpr int RT_RCDATA_ID = 10;
+constexpr int RT_VERSION_ID = 16;
+
+struct TResourceBytes {
+    const std::uint8_t* Data = nullptr;
+    std::size_t Size = 0;
+};
+// Finds a resource of the module; a language of -1 takes the first language present.
+RTL_API bool FindModuleResource(HINST module, const TResId& type, const TResId& name, int language,
+                                TResourceBytes& out);
+
+// The satellite resource library for a module file, loaded as data, or 0 when none lies beside it.
+RTL_API HINST LoadResourceModule(const String& moduleFileName);
+
+// File extensions under which a satellite resource library is looked for, most specific first.
+RTL_API std::vector<String> ResourceModuleExtensions();
+
+// A unit's initialization and finalization, as a package's unit table names them. The work of a
+// platform unit is its counter and its trace; what a unit sets up lives in function-local statics.
+#define DECLARE_UNIT(Api, Unit)                                                                              \
+    namespace units::Unit {                                                                                  \
+    Api void initialization();                                                                               \
+    Api void Finalization();                                                                                 \
+    }
+#define DEFINE_UNIT(Unit)                                                                                    \
+    namespace units::Unit {                                                                                  \
+    namespace {                                                                                              \
+    int InitCount = 0;                                                                                       \
+    }                                                                                                        \
+    void initialization() { UnitEnter(InitCount, u"" #Unit); }                                               \
+    void Finalization() { UnitLeave(InitCount, u"" #Unit); }                                                 \
+    }

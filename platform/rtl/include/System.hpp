@@ -1,0 +1,331 @@
+// Core run-time types: strings, objects, class metadata and type information.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#if defined(_WIN32)
+#define BPL_EXPORT __declspec(dllexport)
+#define BPL_IMPORT __declspec(dllimport)
+#else
+#define BPL_EXPORT __attribute__((visibility("default")))
+#define BPL_IMPORT __attribute__((visibility("default")))
+#endif
+
+#if defined(RTL_STATIC)
+#define RTL_API
+#elif defined(RTL_BUILD)
+#define RTL_API BPL_EXPORT
+#else
+#define RTL_API BPL_IMPORT
+#endif
+
+// The platform's UTF-16 string.
+using UnicodeString = std::u16string;
+using String = UnicodeString;
+
+using NativeInt = std::intptr_t;
+using NativeUInt = std::uintptr_t;
+
+class TObject;
+class TComponent;
+struct TMetaClass;
+struct TTypeInfo;
+struct TPropInfo;
+using TClass = const TMetaClass*;
+using PTypeInfo = const TTypeInfo*;
+using PPropInfo = const TPropInfo*;
+
+// A bound method: the handler's code and the object it runs on.
+struct TNotifyEvent {
+    TObject* Data = nullptr;
+    void (*Code)(TObject* self, TObject* sender) = nullptr;
+
+    explicit operator bool() const { return Code != nullptr; }
+    void operator()(TObject* sender) const { Code(Data, sender); }
+    bool operator==(const TNotifyEvent& o) const { return Data == o.Data && Code == o.Code; }
+};
+
+enum class TTypeKind : std::uint8_t {
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray,
+    tkUString,
+};
+
+// Run-time type information. Enumerations carry their value names (Boolean is one, "False"/"True");
+// sets name their element type; class types point at their metaclass.
+struct TTypeInfo {
+    TTypeKind Kind = TTypeKind::tkUnknown;
+    String Name;
+    std::vector<String> EnumNames; // tkEnumeration
+    PTypeInfo ElementType = nullptr; // tkSet
+    TClass ClassType = nullptr;      // tkClass
+    int MinValue = 0;
+    int MaxValue = 0;
+};
+
+// A published field: a component reference that the form reader binds by name.
+struct TPublishedField {
+    String Name;
+    TClass FieldClass = nullptr;
+    std::function<void(TObject* self, TObject* value)> Assign;
+    std::function<TObject*(const TObject* self)> Read;
+};
+
+// A published method: a handler that streams and the designer bind by name.
+struct TPublishedMethod {
+    String Name;
+    void (*Code)(TObject* self, TObject* sender) = nullptr;
+};
+
+// A published property with typed accessors; only those of its kind are set.
+struct TPropInfo {
+    String Name;
+    PTypeInfo PropType = nullptr;
+    std::function<NativeInt(const TObject*)> GetOrd;
+    std::function<void(TObject*, NativeInt)> SetOrd;
+    std::function<String(const TObject*)> GetStr;
+    std::function<void(TObject*, const String&)> SetStr;
+    std::function<double(const TObject*)> GetFloat;
+    std::function<void(TObject*, double)> SetFloat;
+    std::function<TNotifyEvent(const TObject*)> GetMethod;
+    std::function<void(TObject*, const TNotifyEvent&)> SetMethod;
+    bool HasDefault = false;
+    NativeInt Default = 0;
+
+    bool IsReadOnly() const { return !SetOrd && !SetStr && !SetFloat && !SetMethod; }
+};
+
+// Class metadata: name, parent, construction and the published tables.
+struct RTL_API TMetaClass {
+    String Name;
+    TClass (*ParentFn)() = nullptr;
+    std::function<TObject*(TComponent* owner)> Construct;
+    std::vector<TPublishedField> Fields;
+    std::vector<TPublishedMethod> Methods;
+    std::vector<TPropInfo> Properties;
+    TTypeInfo Info;
+
+    TClass ClassParent() const { return ParentFn ? ParentFn() : nullptr; }
+    bool InheritsFrom(TClass other) const;
+    const String& ClassName() const { return Name; }
+    PTypeInfo ClassInfo() const { return &Info; }
+
+    // Searches this class and its ancestors, nearest first.
+    const TPublishedField* FindField(const String& name) const;
+    const TPublishedMethod* FindMethod(const String& name) const;
+    const TPublishedMethod* FindMethodByCode(void (*code)(TObject*, TObject*)) const;
+    PPropInfo FindProperty(const String& name) const;
+    // All published properties, ancestors' first.
+    std::vector<PPropInfo> AllProperties() const;
+
+    bool CanCreate() const { return static_cast<bool>(Construct); }
+    TObject* Create(TComponent* owner) const;
+};
+
+class RTL_API TObject {
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject();
+
+    static TClass StaticClass();
+    virtual TClass ClassType() const;
+    const String& ClassName() const { return ClassType()->Name; }
+    TClass ClassParent() const { return ClassType()->ClassParent(); }
+    bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
+};
+
+template <class T> TClass ClassOf() { return T::StaticClass(); }
+
+// Type information of a type: classes through their metaclass; enumerations through a
+// specialisation that the declaring module provides.
+template <class T> PTypeInfo TypeInfoOf()
+{
+    static_assert(std::is_base_of_v<TObject, T>, "declare TypeInfoOf for this type");
+    return T::StaticClass()->ClassInfo();
+}
+template <> RTL_API PTypeInfo TypeInfoOf<int>();
+template <> RTL_API PTypeInfo TypeInfoOf<bool>();
+template <> RTL_API PTypeInfo TypeInfoOf<double>();
+template <> RTL_API PTypeInfo TypeInfoOf<String>();
+template <> RTL_API PTypeInfo TypeInfoOf<TNotifyEvent>();
+
+// Builders for the published tables (see PUBLISHED_CLASS / PUBLISHED_TABLE below).
+namespace published {
+
+template <class C, class F> TPublishedField Field(const char16_t* name, F* C::*member)
+{
+    return {name, ClassOf<F>(),
+            [member](TObject* self, TObject* value) { static_cast<C*>(self)->*member = dynamic_cast<F*>(value); },
+            [member](const TObject* self) -> TObject* { return static_cast<const C*>(self)->*member; }};
+}
+
+template <auto M> struct MethodThunk;
+template <class C, void (C::*M)(TObject*)> struct MethodThunk<M> {
+    static void Call(TObject* self, TObject* sender) { (static_cast<C*>(self)->*M)(sender); }
+};
+template <auto M> TPublishedMethod Method(const char16_t* name) { return {name, &MethodThunk<M>::Call}; }
+
+template <class V> constexpr bool IsOrdinal = std::is_integral_v<V> || std::is_enum_v<V>;
+
+// Fills the accessors of `info` from a getter returning V and a setter taking V.
+template <class V, class Get, class Set> void BindAccessors(TPropInfo& info, Get get, Set set)
+{
+    using P = std::remove_cv_t<std::remove_reference_t<V>>;
+    if constexpr (std::is_same_v<P, String>) {
+        info.GetStr = get;
+        if constexpr (!std::is_same_v<Set, std::nullptr_t>)
+            info.SetStr = set;
+    } else if constexpr (std::is_floating_point_v<P>) {
+        info.GetFloat = get;
+        if constexpr (!std::is_same_v<Set, std::nullptr_t>)
+            info.SetFloat = set;
+    } else if constexpr (std::is_same_v<P, TNotifyEvent>) {
+        info.GetMethod = get;
+        if constexpr (!std::is_same_v<Set, std::nullptr_t>)
+            info.SetMethod = set;
+    } else if constexpr (std::is_pointer_v<P>) {
+        info.GetOrd = [get](const TObject* o) { return reinterpret_cast<NativeInt>(get(o)); };
+        if constexpr (!std::is_same_v<Set, std::nullptr_t>)
+            info.SetOrd = [set](TObject* o, NativeInt v) {
+                set(o, dynamic_cast<P>(reinterpret_cast<TObject*>(v)));
+            };
+    } else if constexpr (IsOrdinal<P>) {
+        info.GetOrd = [get](const TObject* o) { return static_cast<NativeInt>(get(o)); };
+        if constexpr (!std::is_same_v<Set, std::nullptr_t>)
+            info.SetOrd = [set](TObject* o, NativeInt v) { set(o, static_cast<P>(v)); };
+    } else {
+        static_assert(IsOrdinal<P>, "unsupported property type");
+    }
+}
+
+template <class V> PTypeInfo PropTypeOf()
+{
+    using P = std::remove_cv_t<std::remove_reference_t<V>>;
+    if constexpr (std::is_pointer_v<P>)
+        return TypeInfoOf<std::remove_pointer_t<P>>();
+    else
+        return TypeInfoOf<P>();
+}
+
+// A property read from and written to a data member.
+template <class C, class V> TPropInfo Property(const char16_t* name, V C::*member)
+{
+    TPropInfo info;
+    info.Name = name;
+    info.PropType = PropTypeOf<V>();
+    BindAccessors<V>(
+        info, [member](const TObject* o) -> V { return static_cast<const C*>(o)->*member; },
+        [member](TObject* o, const V& v) { static_cast<C*>(o)->*member = v; });
+    return info;
+}
+
+// A property read through a getter and written through a setter (or read-only without one).
+template <class C, class R, class A>
+TPropInfo Property(const char16_t* name, R (C::*getter)() const, void (C::*setter)(A))
+{
+    using V = std::remove_cv_t<std::remove_reference_t<R>>;
+    TPropInfo info;
+    info.Name = name;
+    info.PropType = PropTypeOf<V>();
+    BindAccessors<V>(
+        info, [getter](const TObject* o) -> V { return (static_cast<const C*>(o)->*getter)(); },
+        [setter](TObject* o, const V& v) { (static_cast<C*>(o)->*setter)(v); });
+    return info;
+}
+template <class C, class R> TPropInfo Property(const char16_t* name, R (C::*getter)() const, std::nullptr_t)
+{
+    using V = std::remove_cv_t<std::remove_reference_t<R>>;
+    TPropInfo info;
+    info.Name = name;
+    info.PropType = PropTypeOf<V>();
+    BindAccessors<V>(
+        info, [getter](const TObject* o) -> V { return (static_cast<const C*>(o)->*getter)(); }, nullptr);
+    return info;
+}
+// A property read from a data member and written through a setter.
+template <class C, class V, class A>
+TPropInfo Property(const char16_t* name, V C::*member, void (C::*setter)(A))
+{
+    TPropInfo info;
+    info.Name = name;
+    info.PropType = PropTypeOf<V>();
+    BindAccessors<V>(
+        info, [member](const TObject* o) -> V { return static_cast<const C*>(o)->*member; },
+        [setter](TObject* o, const V& v) { (static_cast<C*>(o)->*setter)(v); });
+    return info;
+}
+
+inline TPropInfo WithDefault(TPropInfo info, NativeInt value)
+{
+    info.HasDefault = true;
+    info.Default = value;
+    return info;
+}
+
+using Fields = std::vector<TPublishedField>;
+using Methods = std::vector<TPublishedMethod>;
+using Properties = std::vector<TPropInfo>;
+
+template <class Self>
+TMetaClass MakeMetaClass(const char16_t* name, Fields fields = {}, Methods methods = {}, Properties props = {})
+{
+    TMetaClass m;
+    m.Name = name;
+    if constexpr (!std::is_same_v<Self, TObject>)
+        m.ParentFn = &Self::inherited::StaticClass;
+    if constexpr (std::is_constructible_v<Self, TComponent*>)
+        m.Construct = [](TComponent* owner) -> TObject* { return new Self(owner); };
+    else if constexpr (std::is_default_constructible_v<Self>)
+        m.Construct = [](TComponent*) -> TObject* { return new Self(); };
+    m.Fields = std::move(fields);
+    m.Methods = std::move(methods);
+    m.Properties = std::move(props);
+    m.Info.Kind = TTypeKind::tkClass;
+    m.Info.Name = name;
+    return m;
+}
+
+} // namespace published
+
+// Declares a class's metadata inside its definition.
+#define PUBLISHED_CLASS(Self, Parent)                                                                        \
+public:                                                                                                      \
+    using inherited = Parent;                                                                                \
+    static TClass StaticClass();                                                                             \
+    TClass ClassType() const override
+
+// Defines a class's metadata next to its code: fields, methods and properties, each a list.
+#define PUBLISHED_TABLE(Self, ...)                                                                           \
+    TClass Self::ClassType() const { return StaticClass(); }                                                 \
+    TClass Self::StaticClass()                                                                               \
+    {                                                                                                        \
+        using namespace published;                                                                           \
+        static TMetaClass meta = [] {                                                                        \
+            TMetaClass m = MakeMetaClass<Self>(u"" #Self, ##__VA_ARGS__);                                    \
+            return m;                                                                                        \
+        }();                                                                                                 \
+        meta.Info.ClassType = &meta;                                                                         \
+        return &meta;                                                                                        \
+    }

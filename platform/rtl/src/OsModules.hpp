@@ -1,0 +1,19 @@
+// What the operating system's loader provides; one implementation per build.
+#pragma once
+
+#include "SysInit.hpp"
+
+#include <vector>
+
+namespace os {
+HINST LoadModule(const String& path);
+HINST LoadDataModule(const String& path);
+void FreeModule(HINST module);
+String ModuleFileName(HINST module);
+HINST ModuleOfAddress(const void* address);
+void* FindExport(HINST module, const std::string& name);
+bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out);
+bool FileExistsOs(const String& path);
+// File extensions of satellite resource libraries for the user's locale, most specific first.
+std::vector<String> ResourceModuleExtensions();
+} // namespace os

@@ -1,0 +1,137 @@
+// The native loader: ELF modules through dlopen. An instance handle is the dlopen handle. A module's
+// exports under decorated names and its resources come from tables that the build embeds:
+// `bpl_export_table` (generated from the module's export list) and `bpl_resource_data`/`_size`
+// (the compiled resource file).
+#include "OsModules.hpp"
+
+#include "ResFile.hpp"
+#include "WinApi.hpp"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct BplExport {
+    const char* Name;
+    const void* Address;
+};
+
+std::string Narrow(const String& s) { return UTF8Encode(s); }
+
+// The file that defines this address.
+std::string FileOfAddress(const void* address)
+{
+    Dl_info info{};
+    if (!address || !dladdr(address, &info) || !info.dli_fname)
+        return std::string();
+    return info.dli_fname;
+}
+
+std::string FileOfHandle(void* handle)
+{
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map)
+        return std::string();
+    return map->l_name;
+}
+
+// dlsym also searches a module's dependencies; only a symbol of the module itself counts.
+void* OwnSymbol(HINST module, const char* name)
+{
+    void* handle = reinterpret_cast<void*>(module);
+    void* sym = dlsym(handle, name);
+    if (!sym)
+        return nullptr;
+    return FileOfAddress(sym) == FileOfHandle(handle) ? sym : nullptr;
+}
+
+} // namespace
+
+namespace os {
+
+HINST LoadModule(const String& path)
+{
+    void* h = dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!h) {
+        const char* err = dlerror();
+        throw EPackageError(u"Cannot load module " + path + u": " + UTF8Decode(err ? err : "unknown error"));
+    }
+    return reinterpret_cast<HINST>(h);
+}
+
+HINST LoadDataModule(const String& path)
+{
+    return reinterpret_cast<HINST>(dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_LOCAL));
+}
+
+void FreeModule(HINST module) { dlclose(reinterpret_cast<void*>(module)); }
+
+String ModuleFileName(HINST module) { return UTF8Decode(FileOfHandle(reinterpret_cast<void*>(module))); }
+
+HINST ModuleOfAddress(const void* address)
+{
+    const std::string file = FileOfAddress(address);
+    if (file.empty())
+        return 0;
+    void* h = dlopen(file.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (!h)
+        return 0;
+    dlclose(h); // the module stays loaded: NOLOAD only added a reference
+    return reinterpret_cast<HINST>(h);
+}
+
+void* FindExport(HINST module, const std::string& name)
+{
+    if (auto* table = static_cast<const BplExport*>(OwnSymbol(module, "bpl_export_table")))
+        for (; table->Name; ++table)
+            if (name == table->Name)
+                return const_cast<void*>(table->Address);
+    return OwnSymbol(module, name.c_str());
+}
+
+bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
+{
+    auto* data = static_cast<const std::uint8_t*>(OwnSymbol(module, "bpl_resource_data"));
+    auto* size = static_cast<const std::uint64_t*>(OwnSymbol(module, "bpl_resource_size"));
+    if (!data || !size)
+        return false;
+    return FindInResImage(data, static_cast<std::size_t>(*size), type, name, language, out);
+}
+
+bool FileExistsOs(const String& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(Narrow(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<String> ResourceModuleExtensions()
+{
+    // "en_US.UTF-8" gives ENU, then EN: the language and the first letter of the region.
+    const char* vars[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string locale;
+    for (const char* v : vars)
+        if (const char* value = std::getenv(v); value && *value) {
+            locale = value;
+            break;
+        }
+    if (locale.size() < 2 || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0)
+        locale = "en_US";
+    String lang = UpperCase(UTF8Decode(locale.substr(0, 2)));
+    std::vector<String> exts;
+    if (locale.size() >= 4 && locale[2] == '_')
+        exts.push_back(lang + UpperCase(UTF8Decode(locale.substr(3, 1))));
+    exts.push_back(lang);
+    return exts;
+}
+
+} // namespace os
+
+bool FileExists(const String& path) { return os::FileExistsOs(path); }
+std::vector<String> ResourceModuleExtensions() { return os::ResourceModuleExtensions(); }
+
+BOOL FreeLibrary(HMODULE module) { return dlclose(module) == 0; }

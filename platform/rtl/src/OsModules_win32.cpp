@@ -1,0 +1,108 @@
+// The Windows loader: modules, exports and resources through the OS's own APIs.
+#include "OsModules.hpp"
+
+#include <windows.h>
+
+namespace {
+std::wstring Wide(const String& s) { return std::wstring(s.begin(), s.end()); }
+String FromWide(const wchar_t* s, std::size_t n) { return String(s, s + n); }
+
+// A resource identifier as FindResourceEx takes it; the string must outlive the call.
+LPCWSTR ResArg(const TResId& id, std::wstring& storage)
+{
+    if (id.IsInt())
+        return MAKEINTRESOURCEW(id.Id);
+    storage = Wide(id.Name);
+    return storage.c_str();
+}
+
+BOOL CALLBACK FirstLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD lang, LONG_PTR param)
+{
+    *reinterpret_cast<int*>(param) = lang;
+    return FALSE;
+}
+} // namespace
+
+namespace os {
+
+HINST LoadModule(const String& path)
+{
+    HMODULE h = ::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!h)
+        throw EPackageError(u"Cannot load module " + path + u" (error " + IntToStr(::GetLastError()) + u")");
+    return reinterpret_cast<HINST>(h);
+}
+
+HINST LoadDataModule(const String& path)
+{
+    return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+}
+
+void FreeModule(HINST module) { ::FreeLibrary(reinterpret_cast<HMODULE>(module)); }
+
+String ModuleFileName(HINST module)
+{
+    wchar_t buf[MAX_PATH * 2];
+    const DWORD n = ::GetModuleFileNameW(reinterpret_cast<HMODULE>(module), buf, MAX_PATH * 2);
+    return FromWide(buf, n);
+}
+
+HINST ModuleOfAddress(const void* address)
+{
+    MEMORY_BASIC_INFORMATION info{};
+    if (!::VirtualQuery(address, &info, sizeof info))
+        return 0;
+    return reinterpret_cast<HINST>(info.AllocationBase);
+}
+
+void* FindExport(HINST module, const std::string& name)
+{
+    return reinterpret_cast<void*>(::GetProcAddress(reinterpret_cast<HMODULE>(module), name.c_str()));
+}
+
+bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
+{
+    auto h = reinterpret_cast<HMODULE>(module);
+    std::wstring typeStorage, nameStorage;
+    LPCWSTR typeArg = ResArg(type, typeStorage);
+    LPCWSTR nameArg = ResArg(name, nameStorage);
+    if (language < 0) {
+        language = -1;
+        ::EnumResourceLanguagesW(h, typeArg, nameArg, FirstLanguage, reinterpret_cast<LONG_PTR>(&language));
+        if (language < 0)
+            return false;
+    }
+    HRSRC res = ::FindResourceExW(h, typeArg, nameArg, static_cast<WORD>(language));
+    if (!res)
+        return false;
+    HGLOBAL data = ::LoadResource(h, res);
+    if (!data)
+        return false;
+    out.Data = static_cast<const std::uint8_t*>(::LockResource(data));
+    out.Size = ::SizeofResource(h, res);
+    return out.Data != nullptr;
+}
+
+bool FileExistsOs(const String& path)
+{
+    const DWORD attrs = ::GetFileAttributesW(Wide(path).c_str());
+    return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::vector<String> ResourceModuleExtensions()
+{
+    wchar_t abbrev[16] = {};
+    const int n = ::GetLocaleInfoW(::GetUserDefaultUILanguage(), LOCALE_SABBREVLANGNAME, abbrev, 16);
+    if (n <= 1)
+        return {};
+    const String full = UpperCase(FromWide(abbrev, static_cast<std::size_t>(n - 1)));
+    std::vector<String> exts{full};
+    if (full.size() > 2)
+        exts.push_back(full.substr(0, 2));
+    return exts;
+}
+
+} // namespace os
+
+bool FileExists(const String& path) { return os::FileExistsOs(path); }
+std::vector<String> ResourceModuleExtensions() { return os::ResourceModuleExtensions(); }

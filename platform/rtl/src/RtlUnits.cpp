@@ -1,0 +1,6 @@
+#include "RtlUnits.hpp"
+
+DEFINE_UNIT(System)
+DEFINE_UNIT(SysUtils)
+DEFINE_UNIT(TypInfo)
+DEFINE_UNIT(Classes)

@@ -1,0 +1,163 @@
+// The module list, package initialisation and unit counters.
+#include "SysInit.hpp"
+
+#include "OsModules.hpp"
+
+#include <exception>
+#include <map>
+
+namespace {
+TLibModule* ModuleList = nullptr;
+TLifecycleHook LifecycleHook = nullptr;
+// How many entries of each package's unit table ran their initialization.
+std::map<PackageInfo, int>& InitializedUnits()
+{
+    static std::map<PackageInfo, int> counts;
+    return counts;
+}
+
+void Trace(TLifecycleEvent event, const String& subject)
+{
+    if (LifecycleHook)
+        LifecycleHook(event, subject);
+}
+
+String ModuleName(const TLibModule* module) { return ExtractFileName(GetModuleFileNameStr(module->Instance)); }
+} // namespace
+
+void SetLifecycleHook(TLifecycleHook hook) { LifecycleHook = hook; }
+
+void RegisterModule(TLibModule* module)
+{
+    module->Next = ModuleList;
+    ModuleList = module;
+    const String fileName = GetModuleFileNameStr(module->Instance);
+    module->ResInstance = LoadResourceModule(fileName);
+    Trace(TLifecycleEvent::ModuleRegistered, ExtractFileName(fileName));
+    if (module->ResInstance)
+        Trace(TLifecycleEvent::ResourceLibraryLoaded, ExtractFileName(GetModuleFileNameStr(module->ResInstance)));
+}
+
+void UnregisterModule(TLibModule* module)
+{
+    for (TLibModule** link = &ModuleList; *link; link = &(*link)->Next)
+        if (*link == module) {
+            *link = module->Next;
+            break;
+        }
+    Trace(TLifecycleEvent::ModuleUnregistered, ModuleName(module));
+}
+
+TLibModule* LibModuleList() { return ModuleList; }
+
+HINST FindHInstance(const void* address)
+{
+    const HINST owner = os::ModuleOfAddress(address);
+    for (TLibModule* m = ModuleList; m; m = m->Next)
+        if (m->Instance == owner)
+            return m->Instance;
+    return 0;
+}
+
+HINST FindClassHInstance(TClass cls) { return FindHInstance(cls); }
+
+HINST FindResourceHInstance(HINST instance)
+{
+    for (TLibModule* m = ModuleList; m; m = m->Next)
+        if (m->Instance == instance && m->ResInstance)
+            return m->ResInstance;
+    return instance;
+}
+
+void PackageLoad(PackageInfo info, TLibModule* module)
+{
+    const String name = module ? ModuleName(module) : String(u"(package)");
+    Trace(TLifecycleEvent::PackageLoadStarted, name);
+    int done = 0;
+    try {
+        for (; done < info->UnitCount; ++done)
+            if (info->UnitInfo[done].Init)
+                info->UnitInfo[done].Init();
+    } catch (...) {
+        // Undo what ran; the original exception is the one the host sees.
+        for (int i = done - 1; i >= 0; --i)
+            if (info->UnitInfo[i].FInit) {
+                try {
+                    info->UnitInfo[i].FInit();
+                } catch (...) {
+                }
+            }
+        throw;
+    }
+    InitializedUnits()[info] = done;
+    Trace(TLifecycleEvent::PackageLoadFinished, name);
+}
+
+void PackageUnload(PackageInfo info, TLibModule* module)
+{
+    const String name = module ? ModuleName(module) : String(u"(package)");
+    auto it = InitializedUnits().find(info);
+    if (it == InitializedUnits().end())
+        return;
+    const int count = it->second;
+    InitializedUnits().erase(it);
+    Trace(TLifecycleEvent::PackageUnloadStarted, name);
+    // Every initialised unit is finalised; the first failure goes on to the caller afterwards.
+    std::exception_ptr failure;
+    for (int i = count - 1; i >= 0; --i)
+        if (info->UnitInfo[i].FInit) {
+            try {
+                info->UnitInfo[i].FInit();
+            } catch (...) {
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    if (failure)
+        std::rethrow_exception(failure);
+    Trace(TLifecycleEvent::PackageUnloadFinished, name);
+}
+
+bool UnitEnter(int& counter, const char16_t* unitName)
+{
+    // The counter steps down on initialization and up on finalization, as the compiler emits it.
+    const bool first = counter-- == 0;
+    if (first)
+        Trace(TLifecycleEvent::UnitInitialized, unitName);
+    return first;
+}
+
+bool UnitLeave(int& counter, const char16_t* unitName)
+{
+    const bool last = ++counter == 0;
+    if (last)
+        Trace(TLifecycleEvent::UnitFinalized, unitName);
+    return last;
+}
+
+HINST LoadModule(const String& path) { return os::LoadModule(path); }
+HINST LoadModuleAsData(const String& path)
+{
+    const HINST h = os::LoadDataModule(path);
+    if (!h)
+        throw EPackageError(u"Cannot open module " + path);
+    return h;
+}
+void FreeModule(HINST module) { os::FreeModule(module); }
+String GetModuleFileNameStr(HINST module) { return os::ModuleFileName(module); }
+void* GetModuleExport(HINST module, const std::string& name) { return os::FindExport(module, name); }
+
+bool FindModuleResource(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
+{
+    return os::FindResourceData(module, type, name, language, out);
+}
+
+HINST LoadResourceModule(const String& moduleFileName)
+{
+    for (const String& ext : os::ResourceModuleExtensions()) {
+        const String candidate = ChangeFileExt(moduleFileName, u"." + ext);
+        if (candidate != moduleFileName && os::FileExistsOs(candidate))
+            return os::LoadDataModule(candidate);
+    }
+    return 0;
+}

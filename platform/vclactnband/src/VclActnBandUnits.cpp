@@ -1,0 +1,5 @@
+#include "VclActnBandUnits.hpp"
+
+DEFINE_UNIT(ActnMan)
+DEFINE_UNIT(ActnCtrls)
+DEFINE_UNIT(ActnMenus)

@@ -1,0 +1,4 @@
+#include "XmlRtlUnits.hpp"
+
+DEFINE_UNIT(XMLIntf)
+DEFINE_UNIT(XMLDoc)
