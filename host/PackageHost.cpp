@@ -21,7 +21,7 @@ struct ModuleGuard {
     ~ModuleGuard()
     {
         if (Module)
-            FreeModule(Module);
+            UnloadModule(Module);
     }
 };
 
@@ -182,11 +182,11 @@ void TPackageHost::Unload()
     }
     if (FModule) {
         Trace("unload package " + FMetadata.Info.Package.Name);
-        FreeModule(FModule);
+        UnloadModule(FModule);
         FModule = 0;
     }
     while (!FRequired.empty()) {
-        FreeModule(FRequired.back());
+        UnloadModule(FRequired.back());
         FRequired.pop_back();
     }
 }

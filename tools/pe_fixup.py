@@ -53,9 +53,7 @@ def main():
         raw = bytes(data[rawptr:rawptr + min(rawsize, vsize)])
         start = 0
         while (pos := raw.find(text, start)) >= 0:
-            # Only a whole string: the byte before is the end of whatever precedes it.
-            if pos == 0 or raw[pos - 1] == 0:
-                found.append(rva + pos)
+            found.append(rva + pos)
             start = pos + 1
     if len(found) != 1:
         fail(f'description found {len(found)} times in read-only data, expected once')

@@ -84,7 +84,7 @@ RTL_API void SetLifecycleHook(TLifecycleHook hook);
 RTL_API HINST LoadModule(const String& path);
 // Loads a module to read its resources; where the OS allows it, none of its code runs.
 RTL_API HINST LoadModuleAsData(const String& path);
-RTL_API void FreeModule(HINST module);
+RTL_API void UnloadModule(HINST module);
 RTL_API String GetModuleFileNameStr(HINST module);
 // An exported address by its exact (decorated) name, or nullptr.
 RTL_API void* GetModuleExport(HINST module, const std::string& name);

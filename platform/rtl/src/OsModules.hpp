@@ -8,7 +8,7 @@
 namespace os {
 HINST LoadModule(const String& path);
 HINST LoadDataModule(const String& path);
-void FreeModule(HINST module);
+void UnloadModule(HINST module);
 String ModuleFileName(HINST module);
 HINST ModuleOfAddress(const void* address);
 void* FindExport(HINST module, const std::string& name);

@@ -69,7 +69,7 @@ HINST LoadDataModule(const String& path)
     return reinterpret_cast<HINST>(dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
-void FreeModule(HINST module) { dlclose(reinterpret_cast<void*>(module)); }
+void UnloadModule(HINST module) { dlclose(reinterpret_cast<void*>(module)); }
 
 String ModuleFileName(HINST module) { return UTF8Decode(FileOfHandle(reinterpret_cast<void*>(module))); }
 

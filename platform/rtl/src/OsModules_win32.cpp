@@ -38,7 +38,7 @@ HINST LoadDataModule(const String& path)
     return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
 }
 
-void FreeModule(HINST module) { ::FreeLibrary(reinterpret_cast<HMODULE>(module)); }
+void UnloadModule(HINST module) { ::FreeLibrary(reinterpret_cast<HMODULE>(module)); }
 
 String ModuleFileName(HINST module)
 {

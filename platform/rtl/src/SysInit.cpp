@@ -143,7 +143,7 @@ HINST LoadModuleAsData(const String& path)
         throw EPackageError(u"Cannot open module " + path);
     return h;
 }
-void FreeModule(HINST module) { os::FreeModule(module); }
+void UnloadModule(HINST module) { os::UnloadModule(module); }
 String GetModuleFileNameStr(HINST module) { return os::ModuleFileName(module); }
 void* GetModuleExport(HINST module, const std::string& name) { return os::FindExport(module, name); }
 
