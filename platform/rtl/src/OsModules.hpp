@@ -8,6 +8,7 @@
 namespace os {
 HINST LoadModule(const String& path);
 HINST LoadDataModule(const String& path);
+HINST LoadResourceLibrary(const String& path);
 void UnloadModule(HINST module);
 String ModuleFileName(HINST module);
 HINST ModuleOfAddress(const void* address);

@@ -69,6 +69,8 @@ HINST LoadDataModule(const String& path)
     return reinterpret_cast<HINST>(dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
+HINST LoadResourceLibrary(const String& path) { return LoadDataModule(path); }
+
 void UnloadModule(HINST module) { dlclose(reinterpret_cast<void*>(module)); }
 
 String ModuleFileName(HINST module) { return UTF8Decode(FileOfHandle(reinterpret_cast<void*>(module))); }

@@ -38,6 +38,12 @@ HINST LoadDataModule(const String& path)
     return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
 }
 
+HINST LoadResourceLibrary(const String& path)
+{
+    // Mapped as an image without running its code, so that it stays findable by name while loaded.
+    return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+}
+
 void UnloadModule(HINST module) { ::FreeLibrary(reinterpret_cast<HMODULE>(module)); }
 
 String ModuleFileName(HINST module)

@@ -157,7 +157,7 @@ HINST LoadResourceModule(const String& moduleFileName)
     for (const String& ext : os::ResourceModuleExtensions()) {
         const String candidate = ChangeFileExt(moduleFileName, u"." + ext);
         if (candidate != moduleFileName && os::FileExistsOs(candidate))
-            return os::LoadDataModule(candidate);
+            return os::LoadResourceLibrary(candidate);
     }
     return 0;
 }

@@ -1,0 +1,63 @@
+#!/usr/bin/python3
+"""Checks the package module's PE headers with an independent reader."""
+import sys
+
+import pefile
+
+EXPECTED_EXPORTS = {
+    'Initialize', 'Finalize',
+    '@Zarnplenvo_121du@GetPackageInfoTable$qqrv', '@GetPackageInfoTable$qqrv',
+    '@Zarnplenvo_121du@PackageLoad$qqrv', '@Zarnplenvo_121du@PackageUnload$qqrv',
+    '@Zarnplenvo_121du@initialization$qqrv',
+    '@Zarn_regplenvo@Register$qqrv', '@Zarn_regplenvo@initialization$qqrv', '@Zarn_regplenvo@Finalization$qqrv',
+    '__dbk_fcall_wrapper', 'dbkFCallWrapperAddr',
+}
+REQUIRED_IMPORTS = ['rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.bpl', 'xmlrtl270.bpl',
+                    'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
+                    'zarnkernvo_rt_121DU.bpl', 'kernel32.dll']
+# What the C++ runtime of this build adds to the imports.
+RUNTIME_IMPORTS = {'msvcrt.dll', 'libgcc_s_dw2-1.dll', 'libstdc++-6.dll', 'libwinpthread-1.dll'}
+
+failures = []
+
+
+def check(cond, what):
+    print(('ok   ' if cond else 'FAIL ') + what)
+    if not cond:
+        failures.append(what)
+
+
+pe = pefile.PE(sys.argv[1])
+check(pe.FILE_HEADER.Machine == 0x14C and pe.OPTIONAL_HEADER.Magic == 0x10B, '32-bit x86 module')
+check(pe.FILE_HEADER.Characteristics & 0x2000 != 0, 'the module is a library')
+exp = pe.DIRECTORY_ENTRY_EXPORT
+names = {s.name.decode() for s in exp.symbols if s.name}
+check(pe.get_string_at_rva(exp.struct.Name) == b'zarnplenvo_121DU.bpl', 'export directory name')
+extra = {n for n in names if not n.startswith('@Zarn_regplenvo@TdvBakBMPEditor@') and not n.startswith('@$xp$')}
+check(extra == EXPECTED_EXPORTS, f'exports: unexpected {sorted(extra - EXPECTED_EXPORTS)}, '
+                                 f'missing {sorted(EXPECTED_EXPORTS - extra)}')
+by_name = {s.name.decode(): s.address for s in exp.symbols if s.name}
+check(by_name['@Zarnplenvo_121du@GetPackageInfoTable$qqrv'] == by_name['@GetPackageInfoTable$qqrv'],
+      'GetPackageInfoTable has one address under both names')
+check(by_name['@Zarnplenvo_121du@initialization$qqrv'] == pe.OPTIONAL_HEADER.AddressOfEntryPoint,
+      'the package unit initialization is the entry point')
+check(by_name['Initialize'] == by_name['@Zarnplenvo_121du@PackageLoad$qqrv'], 'PackageLoad is Initialize')
+check(by_name['Finalize'] == by_name['@Zarnplenvo_121du@PackageUnload$qqrv'], 'PackageUnload is Finalize')
+
+imports = [i.dll.decode() for i in pe.DIRECTORY_ENTRY_IMPORT]
+lower = [i.lower() for i in imports]
+for dll in REQUIRED_IMPORTS:
+    check(dll.lower() in lower, f'imports from {dll}')
+check('vclx270.bpl' not in lower, 'imports nothing from vclx270.bpl')
+check(set(lower) <= {d.lower() for d in REQUIRED_IMPORTS} | RUNTIME_IMPORTS, f'no other imports: {imports}')
+kernel = [i for i in pe.DIRECTORY_ENTRY_IMPORT if i.dll.decode().lower() == 'kernel32.dll'][0]
+check(b'FreeLibrary' in {f.name for f in kernel.imports}, 'FreeLibrary comes from kernel32.dll')
+
+d7 = pe.OPTIONAL_HEADER.DATA_DIRECTORY[7]
+text = b'Zarn Plenvo 12.1/LE\0'
+check(d7.Size == len(text) and pe.get_data(d7.VirtualAddress, d7.Size) == text, 'data directory 7: the description')
+section = pe.get_section_by_rva(d7.VirtualAddress)
+check(section is not None and not section.Characteristics & 0x80000000, 'the description lies in read-only data')
+check(pe.verify_checksum(), 'header checksum')
+print(f'{len(failures)} failed')
+sys.exit(1 if failures else 0)
