@@ -98,7 +98,7 @@ LEGEND16 = {
     'n': 4,   # navy
     'p': 5,   # purple
     't': 6,   # teal
-    '.': 7,   # silver (background)
+    '.': 7,   # silver (background, read as transparent)
     'd': 8,   # grey
     'r': 9,   # red
     'l': 10,  # lime
@@ -117,9 +117,11 @@ LEGEND256.update({ch: RAMP_BASE + i for i, ch in enumerate(RAMP_CHARS)})
 LEGEND256.update({
     '1': cube(5, 5, 3),  # pale yellow
     '2': cube(3, 4, 5),  # pale blue
-    '3': cube(2, 2, 2),  # dark grey
-    '4': cube(4, 4, 4),  # light grey
-    '5': cube(5, 3, 3),  # pale red
+    # Contour lines: each a shade darker than the band it encloses.
+    '6': cube(0, 0, 3),  # dark blue
+    '7': cube(0, 3, 1),  # dark green
+    '8': cube(4, 3, 0),  # dark amber
+    '9': cube(3, 0, 0),  # dark red
 })
 
 # ---------------------------------------------------------------------------
@@ -146,44 +148,44 @@ TDRAVON = [
     "................",
 ]
 
-# Impedance diagram: unit circle, real axis, one resistance circle (blue)
-# and two reactance arcs (red), all meeting at the right-hand point.
+# Impedance diagram: unit circle, real axis and two constant-resistance
+# circles (blue, red), all touching at the right-hand end of the axis.
 TIMPEDANCEDIAGRAM = [
     "................",
     ".....kkkkk......",
-    "...kkwwrwwkk....",
-    "..kwwwwrwwwwk...",
-    ".kwwwwwwrwwwwk..",
-    ".kwwwwwwrbbbbk..",
-    "kwwwwwwwbrwwwbk.",
-    "kwwwwwwbwwrrwwk.",
+    "...kkwwwwwkk....",
+    "..kwwwwbbbbwk...",
+    ".kwwwbbwwwwbbk..",
+    ".kwwbwwwwrrrrk..",
+    "kwwwbwwwrwwwwrk.",
+    "kwwwbwwrwwwwwwk.",
     "kkkkkkkkkkkkkkk.",
-    "kwwwwwwbwwrrwwk.",
-    "kwwwwwwwbrwwwbk.",
-    ".kwwwwwwrbbbbk..",
-    ".kwwwwwwrwwwwk..",
-    "..kwwwwrwwwwk...",
-    "...kkwwrwwkk....",
+    "kwwwbwwrwwwwwwk.",
+    "kwwwbwwwrwwwwrk.",
+    ".kwwbwwwwrrrrk..",
+    ".kwwwbbwwwwbbk..",
+    "..kwwwwbbbbwk...",
+    "...kkwwwwwkk....",
     ".....kkkkk......",
 ]
 
 # Isoline view: nested closed contours filled with hue bands, peak in red.
 TISOLINEVIEW = [
     "................",
-    ".....DDDD.......",
-    "...DDDDDDDD.....",
-    "..DDJJJJJJDD....",
-    ".DDJOOOOOOJDD...",
-    "DDJJOSSSSOOJDD..",
-    "DDJOSXXXXSOJDD..",
-    "DDJOSXXXXSOJJD..",
-    "DDJJOSSXSSOOJDD.",
-    ".DDJOOOSSSSOOJD.",
-    "..DDJJJOOSSSOJD.",
-    "...DDDDJJOSSSJD.",
-    ".....DDDJJOSOJD.",
-    "........DDJJJDD.",
-    ".........DDDDD..",
+    "....6666........",
+    "..66EEEE666.....",
+    ".6EE77777EE6....",
+    ".6E7KKKKK7EE6...",
+    "6E7K88888K7EE6..",
+    "6E7K8RXXR8K7EE6.",
+    "6E7K8RXXR8KK7E6.",
+    ".6E7K8RRRR8K7EE6",
+    ".6E7KK8888KK7EE6",
+    "..6E7KKKKKKK7EE6",
+    "..6EE777KKK7EEE6",
+    "...6EEEE777EEE6.",
+    "....66EEEEEEE6..",
+    "......6666666...",
     "................",
 ]
 
@@ -211,17 +213,17 @@ TQUARTILEVIEW = [
 TDIALMETER = [
     "................",
     ".....kkkkk......",
-    "...kkwwwwwkk....",
-    "..kwwQQRSSwwk...",
-    ".kwPPwwwwwTTwk..",
-    ".kwPwwwwwwrwUk..",
-    "kwOwwwwwwrwwUwk.",
-    "kwOwwwwwrwwwVwk.",
-    "kwNwwwwkwwwwVwk.",
-    "kwMwwwwwwwwwWwk.",
-    "kwMwwwwwwwwwWwk.",
-    ".kwLwwwwwwwXwk..",
-    ".kwLwwwwwwwXwk..",
+    "...kkQRRRSkk....",
+    "..kPQQQRSSSTk...",
+    ".kPPPwwwwwTTTk..",
+    ".kOPwwwwwwrTUk..",
+    "kOOwwwwwwrwwUUk.",
+    "kNOwwwwkrwwwUVk.",
+    "kNNwwwkkkwwwVVk.",
+    "kNMwwwwkwwwwWVk.",
+    "kMMwwwwwwwwwWWk.",
+    ".kMLwwwwwwwXWk..",
+    ".kLLwwwwwwwXXk..",
     "..kwwwwwwwwwk...",
     "...kkwwwwwkk....",
     ".....kkkkk......",
@@ -247,24 +249,25 @@ THUELEGEND = [
     "................",
 ]
 
-# Surface view: a hill-shaped mesh coloured by height, seen from above.
+# Surface view: a peak rising from a gridded base, coloured by height
+# (blue low ... red high), mesh lines a shade darker.
 TSURFACEVIEW = [
-    "................",
     "................",
     "................",
     ".......rr.......",
     "......rrrr......",
-    "......mmrm......",
-    ".....oooyoo.....",
-    "....gllyoyl.....",
-    "....tlllglll....",
-    "...cccclglccc...",
-    ".nbnbcctctccnbb.",
-    "nnbbbbbtccbbbbbn",
-    ".nnnbbbbbbnbbnn.",
-    "...nnnnbbbbnn...",
-    ".....nnnbnnn....",
-    ".......nnn......",
+    "......mrrm......",
+    ".....yyyyyy.....",
+    ".....lyyyyl.....",
+    "....cllllllc....",
+    "...ttgllllgtt...",
+    "..bbcctcctccbb..",
+    "bbbbbccttccbbbbb",
+    "nnbbbbbnnbbbbbnn",
+    ".nnnbbnbbnbbnnn.",
+    "....nnbbbbnn....",
+    ".....nnnnnn.....",
+    "................",
 ]
 
 # Orbit view: two orbits round a yellow centre, a red body on the outer one.
@@ -279,10 +282,10 @@ TORBITVIEW = [
     "n..t...y...t..n.",
     "n..t..yyy..t..n.",
     "n..t...y...t..n.",
-    "n..tt.....tt..n.",
+    "n..bbb....tt..n.",
     ".n.bbb...tt..n..",
     ".n.bbbtttt...n..",
-    "..nbbb......n...",
+    "..n.........n...",
     "...nn.....nn....",
     ".....nnnnn......",
 ]
@@ -294,25 +297,25 @@ TORBITVIEW = [
 # Load: a tilted black-and-white card, a blue arrow rising to the upper left.
 GLYPH_LOADBMP = [
     ".....................",
-    ".....................",
-    "..bbbbbbbbb..........",
-    "..bbbbbbbb...........",
-    "..bbbbbbb............",
-    "..bbbbbb.............",
-    "..bbbbbbb............",
-    "..bbbb.bbb.......kkk.",
-    "..bbb...bbbkkkkkkwwk.",
-    "..bb....kbbbwwwwwwwk.",
-    "..b.....kwbbbwwwwwwk.",
-    "........kwwbbbwwwwwk.",
-    "........kwwwbbbwwwwwk",
-    "........kwwwwbwwwwwwk",
-    ".........kwwwwwwwwwwk",
-    ".........kwwwwwwwwwwk",
-    ".........kwwwwwwwwkkk",
-    ".........kwwkkkkkk...",
-    ".........kkk.........",
-    ".....................",
+    ".bbbbbbbb............",
+    ".bbbbbbb.............",
+    ".bbbbbb..............",
+    ".bbbbb...............",
+    ".bbbbbb..............",
+    ".bbb.bbb.......k.....",
+    ".bb...bbb....kkk.....",
+    ".b.....bbb.kkwwwk....",
+    "........bbbwwwwwk....",
+    ".......kkbbbwwwwwk...",
+    ".....kkwwwbwwwwwwk...",
+    ".....kwwwwwwwwwwwwk..",
+    "......kwwwwwwwwwkkk..",
+    "......kwwwwwwwkkkkkk.",
+    ".......kwwwwkkkkkkk..",
+    ".......kwwkkkkkkk....",
+    "........kkkkkkk......",
+    "........kkkkk........",
+    ".........kk..........",
     ".....................",
 ]
 
@@ -341,26 +344,26 @@ GLYPH_OK = [
     ".....................",
 ]
 
-# Cancel: a red diagonal cross.
+# Cancel: a red diagonal cross, lower edges shaded dark red.
 GLYPH_CANCEL = [
     ".....................",
     ".....................",
     ".....................",
     "...rrr.........rrr...",
     "...rrrr.......rrrr...",
-    "...rrrrr.....rrrrr...",
-    "....rrrrr...rrrrr....",
-    ".....rrrrr.rrrrr.....",
-    "......rrrrrrrrr......",
-    ".......rrrrrrr.......",
+    "...mrrrr.....rrrrm...",
+    "....mrrrr...rrrrm....",
+    ".....mrrrr.rrrrm.....",
+    "......mrrrrrrrm......",
+    ".......mrrrrrm.......",
     "........rrrrr........",
     ".......rrrrrrr.......",
-    "......rrrrrrrrr......",
-    ".....rrrrr.rrrrr.....",
-    "....rrrrr...rrrrr....",
-    "...rrrrr.....rrrrr...",
-    "...rrrr.......rrrr...",
-    "...rrr.........rrr...",
+    "......rrrrmrrrr......",
+    ".....rrrrm.mrrrr.....",
+    "....rrrrm...mrrrr....",
+    "...rrrrm.....mrrrr...",
+    "...rrrm.......mrrr...",
+    "...mmm.........mmm...",
     ".....................",
     ".....................",
     ".....................",
@@ -490,10 +493,14 @@ def write_png(path, rgb_rows, scale):
         return struct.pack('>I', len(payload)) + kind + payload + \
             struct.pack('>I', crc)
 
-    ihdr = struct.pack('>IIBBBBB', width * scale, height * scale, 8, 2, 0, 0, 0)
+    # 8-bit RGB, no interlace
+    ihdr = struct.pack('>IIBBBBB', width * scale, height * scale,
+                       8, 2, 0, 0, 0)
     with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', ihdr) +
-                chunk(b'IDAT', zlib.compress(bytes(raw))) + chunk(b'IEND', b''))
+        f.write(b'\x89PNG\r\n\x1a\n')
+        f.write(chunk(b'IHDR', ihdr))
+        f.write(chunk(b'IDAT', zlib.compress(bytes(raw))))
+        f.write(chunk(b'IEND', b''))
 
 
 def write_previews(directory, files, scale=12):
