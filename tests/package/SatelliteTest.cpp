@@ -19,20 +19,33 @@ bool IsLoaded(const String& path)
 }
 #endif
 
+namespace fs = std::filesystem;
+
+// The modules in a folder of the test's own, so that the satellite is seen by this test alone.
+struct ModuleFolder {
+    ModuleFolder()
+    {
+        fs::create_directories(Dir);
+        for (const auto& entry : fs::directory_iterator(BPL_BIN)) {
+            const auto ext = entry.path().extension();
+            if (ext == ".bpl" || ext == ".dll")
+                fs::copy_file(entry.path(), Dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+        }
+    }
+    ~ModuleFolder() { fs::remove_all(Dir); }
+    fs::path Dir = fs::path(BPL_BIN) / "satellite-test";
+};
+
 TEST(Satellite, LoadedWithTheModuleAndFreedOnDetach)
 {
     const auto exts = ResourceModuleExtensions();
     ASSERT_FALSE(exts.empty());
-    const std::string satellite = std::string(BPL_BIN) + "/zarnplenvo_121DU." + UTF8Encode(exts.front());
-    std::filesystem::copy_file(std::string(BPL_BIN) + "/zarnplenvo_121DU.satellite", satellite,
-                               std::filesystem::copy_options::overwrite_existing);
-    struct Remove {
-        std::string Path;
-        ~Remove() { std::filesystem::remove(Path); }
-    } remove{satellite};
-    const String satellitePath = UTF8Decode(satellite);
+    ModuleFolder folder;
+    const fs::path satellite = folder.Dir / ("zarnplenvo_121DU." + UTF8Encode(exts.front()));
+    fs::copy_file(fs::path(BPL_BIN) / "zarnplenvo_121DU.satellite", satellite);
+    const String satellitePath = UTF8Decode(satellite.string());
     {
-        LoadedModule package(BinPath("zarnplenvo_121DU.bpl"));
+        LoadedModule package(UTF8Decode((folder.Dir / "zarnplenvo_121DU.bpl").string()));
         const HINST res = FindResourceHInstance(package.Handle);
         ASSERT_NE(res, package.Handle);
         TResourceBytes bytes;
