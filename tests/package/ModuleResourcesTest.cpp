@@ -74,7 +74,8 @@ TEST_F(OsModule, ExportsItsEntryPointAsThePackageUnitsInitialization)
 TEST_F(OsModule, EntryPointReturnsAllBitsSetForEveryReason)
 {
     using Entry = BOOL WINAPI(HINSTANCE, DWORD, LPVOID);
-    auto* entry = reinterpret_cast<Entry*>(GetProcAddress(Module, "@Zarnplenvo_121du@initialization$qqrv"));
+    auto* entry = reinterpret_cast<Entry*>(
+        reinterpret_cast<void*>(GetProcAddress(Module, "@Zarnplenvo_121du@initialization$qqrv")));
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry(Module, DLL_THREAD_ATTACH, nullptr), -1);
     EXPECT_EQ(entry(Module, DLL_THREAD_DETACH, nullptr), -1);

@@ -35,7 +35,7 @@ std::string FileOfAddress(const void* address)
 std::string FileOfHandle(void* handle)
 {
     link_map* map = nullptr;
-    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map)
+    if (!handle || dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map)
         return std::string();
     return map->l_name;
 }
