@@ -1,0 +1,106 @@
+// The host's package commands: what they print for scripts, and how they fail.
+#include "Commands.hpp"
+#include "Classes.hpp"
+#include "PackageHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Bin(const char* file) { return std::string(BPL_BIN) + "/" + file; }
+
+// Runs a command with stdout and stderr captured.
+struct Captured {
+    int Code = 0;
+    std::string Out, Err;
+};
+
+Captured RunCaptured(const std::function<int()>& command)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Captured c;
+    c.Code = RunCommand(command);
+    c.Out = testing::internal::GetCapturedStdout();
+    c.Err = testing::internal::GetCapturedStderr();
+    return c;
+}
+} // namespace
+
+TEST(HostCommands, LoadShowsThePalettePageWithItsEightComponents)
+{
+    TOptions json;
+    json.Json = true;
+    const Captured c = RunCaptured([&] { return LoadCommand(Bin("zarnplenvo_121DU.bpl"), json); });
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(c.Out.find("\"page\":\"Zarn-Chart\""), std::string::npos);
+    std::size_t pos = 0;
+    for (const char* cls : {"TDravon", "TImpedanceDiagram", "TIsolineView", "TQuartileView", "TDialMeter",
+                            "THueLegend", "TSurfaceView", "TOrbitView"}) {
+        const std::size_t at = c.Out.find(std::string("\"name\":\"") + cls + "\"", pos);
+        ASSERT_NE(at, std::string::npos) << cls << " missing or out of order";
+        pos = at;
+    }
+    EXPECT_NE(c.Out.find("\"demandLoadState\":\"dlDisable\""), std::string::npos);
+    EXPECT_NE(c.Out.find("\"editorClass\":\"TBakGndFileProperty\""), std::string::npos);
+}
+
+TEST(HostCommands, TraceShowsTheLifecycleInOrder)
+{
+    TOptions trace;
+    trace.Trace = true;
+    const Captured c = RunCaptured([&] { return LoadCommand(Bin("zarnplenvo_121DU.bpl"), trace); });
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    const char* events[] = {"load required package zarnplenvo_rt_121DU.bpl", "load package zarnplenvo_121DU",
+                            "module registered: zarnplenvo_121DU.bpl",     "call Initialize",
+                            "unit initialized: SysInit",                   "call Register of unit Zarn_RegPlenvo",
+                            "call Finalize",                               "unit finalized: SysInit",
+                            "unload package zarnplenvo_121DU",             "module unregistered: zarnplenvo_121DU.bpl"};
+    std::size_t pos = c.Out.find("load required package");
+    for (const char* e : events) {
+        const std::size_t at = c.Out.find(e, pos);
+        ASSERT_NE(at, std::string::npos) << e;
+        pos = at;
+    }
+}
+
+TEST(HostCommands, FailuresGiveAMessageAndANonZeroExitCode)
+{
+    const fs::path lonely = fs::path(BPL_BIN) / "host-test-lonely";
+    fs::create_directories(lonely);
+    fs::copy_file(Bin("zarnplenvo_121DU.bpl"), lonely / "zarnplenvo_121DU.bpl", fs::copy_options::overwrite_existing);
+    struct Cleanup {
+        fs::path Dir;
+        ~Cleanup() { fs::remove_all(Dir); }
+    } cleanup{lonely};
+
+    const std::pair<std::string, std::string> cases[] = {
+        {Bin("no-such-package.bpl"), "not found"},
+        {Bin("rtl270.bpl"), "is not a package"},
+        {(lonely / "zarnplenvo_121DU.bpl").string(), "Required package zarnplenvo_rt_121DU.bpl"},
+    };
+    for (const auto& [file, message] : cases) {
+        const Captured c = RunCaptured([&] { return LoadCommand(file, TOptions{}); });
+        EXPECT_NE(c.Code, 0) << file;
+        EXPECT_NE(c.Err.find(message), std::string::npos) << c.Err;
+    }
+    const Captured info = RunCaptured([&] { return InfoCommand(Bin("rtl270.bpl"), TOptions{}); });
+    EXPECT_NE(info.Code, 0);
+}
+
+TEST(HostCommands, AnExceptionOutOfACommandBecomesAMessage)
+{
+    const Captured c = RunCaptured([] () -> int { throw EComponentError(u"Register failed"); });
+    EXPECT_EQ(c.Code, 1);
+    EXPECT_NE(c.Err.find("EComponentError: Register failed"), std::string::npos);
+}
+
+TEST(HostCommands, RegisterIsFoundByTheUnitsDecoratedName)
+{
+    EXPECT_EQ(RegisterExportName("Zarn_RegPlenvo"), "@Zarn_regplenvo@Register$qqrv");
+    EXPECT_EQ(RegisterExportName("zarnplenvo_121DU"), "@Zarnplenvo_121du@Register$qqrv");
+}
