@@ -12,9 +12,11 @@ namespace {
 struct OsModule : ::testing::Test {
     static void SetUpTestSuite()
     {
-        Path = std::wstring(BinPath("zarnplenvo_121DU.bpl").begin(), BinPath("zarnplenvo_121DU.bpl").end());
-        Module = LoadLibraryExW(Path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        const String file = BinPath("zarnplenvo_121DU.bpl");
+        Module = LoadLibraryExW(std::wstring(file.begin(), file.end()).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         ASSERT_NE(Module, nullptr);
+        wchar_t name[MAX_PATH];
+        Path.assign(name, GetModuleFileNameW(Module, name, MAX_PATH));
     }
     static void TearDownTestSuite() { FreeLibrary(Module); }
 
@@ -25,6 +27,18 @@ struct OsModule : ::testing::Test {
             return {};
         const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(Module, res)));
         return std::vector<unsigned char>(data, data + SizeofResource(Module, res));
+    }
+
+    static std::vector<WORD> Languages(LPCWSTR type, LPCWSTR name)
+    {
+        std::vector<WORD> langs;
+        EnumResourceLanguagesW(Module, type, name, Collect, reinterpret_cast<LONG_PTR>(&langs));
+        return langs;
+    }
+    static BOOL CALLBACK Collect(HMODULE, LPCWSTR, LPCWSTR, WORD lang, LONG_PTR param)
+    {
+        reinterpret_cast<std::vector<WORD>*>(param)->push_back(lang);
+        return TRUE;
     }
 
     static inline std::wstring Path;
@@ -111,7 +125,10 @@ TEST_F(OsModule, MetadataResourcesHoldTheirBytes)
     EXPECT_EQ(std::string(options.end() - static_cast<long>(description.size()), options.end()), description);
 
     EXPECT_EQ(Resource(RT_RCDATA, L"PLATFORMTARGETS", 8192), (std::vector<unsigned char>{3, 0}));
-    EXPECT_TRUE(Resource(RT_RCDATA, L"PLATFORMTARGETS", Neutral).empty());
+    EXPECT_EQ(Languages(RT_RCDATA, L"PLATFORMTARGETS"), std::vector<WORD>{8192});
+    EXPECT_EQ(Languages(RT_RCDATA, L"DESCRIPTION"), std::vector<WORD>{0});
+    EXPECT_EQ(Languages(RT_VERSION, MAKEINTRESOURCEW(1)), std::vector<WORD>{8192});
+    EXPECT_EQ(Languages(RT_BITMAP, L"TDRAVON"), std::vector<WORD>{0x0C07});
 }
 
 TEST_F(OsModule, PaletteBitmapsAreDistinctPicturesInTheirFormats)

@@ -17,15 +17,26 @@ void dbk_fcall_wrapper() {}
 void* dbkFCallWrapperAddr = reinterpret_cast<void*>(&dbk_fcall_wrapper);
 }
 
+// The package entry: the C runtime's start-up runs the package's DllMain; the entry reports success,
+// all 32 bits set, for every notification.
+#if defined(_WIN32)
+extern "C" BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved);
+#else
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+#endif
+
+extern "C" BOOL WINAPI BplEntry(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+#if defined(_WIN32)
+    DllMainCRTStartup(instance, reason, reserved);
+#else
+    DllMain(instance, reason, reserved);
+#endif
+    return static_cast<BOOL>(-1);
+}
+
 #if !defined(_WIN32)
 #include <dlfcn.h>
-
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
-
-extern "C" BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved)
-{
-    return DllMain(instance, reason, reserved);
-}
 
 namespace {
 HINSTANCE Self = nullptr;
@@ -33,7 +44,7 @@ HINSTANCE Self = nullptr;
 HINSTANCE OwnHandle()
 {
     Dl_info info{};
-    dladdr(reinterpret_cast<void*>(&DllMainCRTStartup), &info);
+    dladdr(reinterpret_cast<void*>(&BplEntry), &info);
     void* h = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     if (h)
         dlclose(h); // NOLOAD added a reference; the module stays loaded
@@ -43,8 +54,8 @@ HINSTANCE OwnHandle()
 __attribute__((constructor)) void ProcessAttach()
 {
     Self = OwnHandle();
-    DllMainCRTStartup(Self, DLL_PROCESS_ATTACH, nullptr);
+    BplEntry(Self, DLL_PROCESS_ATTACH, nullptr);
 }
-__attribute__((destructor)) void ProcessDetach() { DllMainCRTStartup(Self, DLL_PROCESS_DETACH, nullptr); }
+__attribute__((destructor)) void ProcessDetach() { BplEntry(Self, DLL_PROCESS_DETACH, nullptr); }
 } // namespace
 #endif
