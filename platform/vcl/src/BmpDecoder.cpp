@@ -1,0 +1,622 @@
+// Decoder of device-independent bitmaps. The input is untrusted: every size and offset is checked
+// against the data before it is used, arithmetic on them is 64-bit, and nothing is allocated before
+// the data has been shown able to fill it.
+#include "BmpDecoder.hpp"
+
+#include "GraphicsErrors.hpp"
+#include "SysUtils.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+using u8 = std::uint8_t;
+using u32 = std::uint32_t;
+using u64 = std::uint64_t;
+using i64 = std::int64_t;
+
+constexpr u64 MaxPixels = u64(256) << 20;
+constexpr u64 MaxRlePixels = u64(64) << 20;
+// A run-length stream of n bytes may describe at most max(MinRleBudget, RlePixelsPerByte * n) pixels:
+// two bytes paint at most 255 pixels, the budget allows as much again for area skipped by escapes, and
+// the floor lets small, sparsely painted images through.
+constexpr u64 MinRleBudget = u64(1) << 20;
+constexpr u64 RlePixelsPerByte = 255;
+
+constexpr u32 OpaqueBlack = 0xFF000000u;
+
+[[noreturn]] void Fail(const std::string& reason)
+{
+    throw EInvalidGraphic(UTF8Decode("Bitmap image is not valid: " + reason));
+}
+
+std::string Num(u64 v)
+{
+    return std::to_string(v);
+}
+std::string Num(i64 v)
+{
+    return std::to_string(v);
+}
+
+std::string Hex(u32 v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(v));
+    return buf;
+}
+
+// A cursor over a span of bytes. Reads are checked: one past the end raises EInvalidGraphic naming what
+// was being read; the Try forms report it instead, for streams that may end early.
+class TByteCursor
+{
+public:
+    TByteCursor(const u8* data, std::size_t size) : Data(data), Size(size) {}
+
+    std::size_t Position() const { return Pos; }
+    std::size_t Remaining() const { return Size - Pos; }
+
+    void Seek(u64 pos, const char* what)
+    {
+        if (pos > Size)
+            Fail(std::string(what) + " at offset " + Num(pos) + " lies beyond the end of the data (" +
+                 Num(u64(Size)) + " bytes)");
+        Pos = static_cast<std::size_t>(pos);
+    }
+
+    u32 U16(const char* what)
+    {
+        Need(2, what);
+        const u32 v = u32(Data[Pos]) | u32(Data[Pos + 1]) << 8;
+        Pos += 2;
+        return v;
+    }
+    u32 U32(const char* what)
+    {
+        Need(4, what);
+        const u32 v =
+            u32(Data[Pos]) | u32(Data[Pos + 1]) << 8 | u32(Data[Pos + 2]) << 16 | u32(Data[Pos + 3]) << 24;
+        Pos += 4;
+        return v;
+    }
+    i64 I32(const char* what)
+    {
+        const u32 v = U32(what);
+        return v <= 0x7FFFFFFFu ? i64(v) : i64(v) - (i64(1) << 32);
+    }
+
+    bool TryU8(u8& out)
+    {
+        if (Pos >= Size)
+            return false;
+        out = Data[Pos++];
+        return true;
+    }
+    void SkipUpTo(std::size_t n) { Pos += std::min(n, Remaining()); }
+
+    // The bytes [pos, pos + n), which the caller has checked lie inside the data.
+    const u8* At(std::size_t pos) const { return Data + pos; }
+
+private:
+    void Need(std::size_t n, const char* what) const
+    {
+        if (n > Remaining())
+            Fail(std::string(what) + " at offset " + Num(u64(Pos)) + " lies beyond the end of the data (" +
+                 Num(u64(Size)) + " bytes)");
+    }
+
+    const u8* Data;
+    std::size_t Size;
+    std::size_t Pos = 0;
+};
+
+enum class THeaderKind
+{
+    Core,
+    Os2,
+    Windows
+};
+enum class TCompression
+{
+    Rgb,
+    Rle8,
+    Rle4,
+    Rle24,
+    BitFields,
+    AlphaBitFields
+};
+
+bool IsRle(TCompression c)
+{
+    return c == TCompression::Rle8 || c == TCompression::Rle4 || c == TCompression::Rle24;
+}
+bool IsBitFields(TCompression c)
+{
+    return c == TCompression::BitFields || c == TCompression::AlphaBitFields;
+}
+
+struct TInfo
+{
+    THeaderKind Kind = THeaderKind::Windows;
+    u32 HeaderSize = 0;
+    i64 Width = 0;
+    i64 Height = 0; // positive; TopDown gives the row order
+    bool TopDown = false;
+    u32 BitCount = 0;
+    TCompression Compression = TCompression::Rgb;
+    u32 ColorsUsed = 0;
+    std::array<u32, 4> Masks{}; // red, green, blue, alpha (alpha 0: opaque)
+};
+
+bool IsWindowsHeaderSize(u32 size)
+{
+    return size == 40 || size == 52 || size == 56 || size == 108 || size == 124;
+}
+
+TCompression TranslateCompression(THeaderKind kind, u32 raw)
+{
+    switch (raw) {
+    case 0:
+        return TCompression::Rgb;
+    case 1:
+        return TCompression::Rle8;
+    case 2:
+        return TCompression::Rle4;
+    default:
+        break;
+    }
+    if (kind == THeaderKind::Os2) {
+        if (raw == 3)
+            Fail("Huffman 1D compression is not supported");
+        if (raw == 4)
+            return TCompression::Rle24;
+    } else {
+        switch (raw) {
+        case 3:
+            return TCompression::BitFields;
+        case 4:
+            Fail("JPEG-compressed bitmaps are not supported");
+        case 5:
+            Fail("PNG-compressed bitmaps are not supported");
+        case 6:
+            return TCompression::AlphaBitFields;
+        case 11:
+        case 12:
+        case 13:
+            Fail("CMYK bitmaps are not supported");
+        default:
+            break;
+        }
+    }
+    Fail("unknown compression " + Num(u64(raw)));
+}
+
+void CheckBitCount(TCompression compression, u32 bpp)
+{
+    switch (compression) {
+    case TCompression::Rgb:
+        if (bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32)
+            return;
+        Fail("unsupported bit count " + Num(u64(bpp)));
+    case TCompression::Rle8:
+        if (bpp != 8)
+            Fail("RLE8 compression needs 8 bits per pixel, not " + Num(u64(bpp)));
+        return;
+    case TCompression::Rle4:
+        if (bpp != 4)
+            Fail("RLE4 compression needs 4 bits per pixel, not " + Num(u64(bpp)));
+        return;
+    case TCompression::Rle24:
+        if (bpp != 24)
+            Fail("RLE24 compression needs 24 bits per pixel, not " + Num(u64(bpp)));
+        return;
+    case TCompression::BitFields:
+    case TCompression::AlphaBitFields:
+        if (bpp != 16 && bpp != 32)
+            Fail("bit fields need 16 or 32 bits per pixel, not " + Num(u64(bpp)));
+        return;
+    }
+}
+
+void CheckMasks(std::array<u32, 4>& masks, u32 bpp)
+{
+    static const char* const names[] = {"red", "green", "blue", "alpha"};
+    const u32 usable = bpp == 32 ? 0xFFFFFFFFu : (u32(1) << bpp) - 1;
+    for (u32& m : masks)
+        m &= usable; // bits beyond the pixel read as zero
+    if ((masks[0] | masks[1] | masks[2]) == 0)
+        Fail("the red, green and blue bit-field masks are all empty");
+    for (std::size_t i = 0; i < masks.size(); ++i)
+        for (std::size_t j = i + 1; j < masks.size(); ++j)
+            if (masks[i] & masks[j])
+                Fail(std::string("the bit-field masks overlap: ") + names[i] + " " + Hex(masks[i]) + " and " +
+                     names[j] + " " + Hex(masks[j]));
+}
+
+// Reads the info header, which begins at `start`, and the bit-field masks that may follow it; leaves the
+// cursor just after them.
+TInfo ReadInfoHeader(TByteCursor& in, std::size_t start)
+{
+    TInfo info;
+    in.Seek(start, "the bitmap header");
+    const u32 hs = in.U32("the header size");
+    info.HeaderSize = hs;
+    if (hs == 12)
+        info.Kind = THeaderKind::Core;
+    else if (IsWindowsHeaderSize(hs))
+        info.Kind = THeaderKind::Windows;
+    else if (hs >= 16 && hs <= 64)
+        info.Kind = THeaderKind::Os2;
+    else
+        Fail("unsupported header size " + Num(u64(hs)));
+    if (u64(hs) - 4 > in.Remaining())
+        Fail("the header of " + Num(u64(hs)) + " bytes extends beyond the end of the data (" +
+             Num(u64(start + in.Remaining() + 4)) + " bytes)");
+
+    u32 planes = 0;
+    u32 rawCompression = 0;
+    if (info.Kind == THeaderKind::Core) {
+        info.Width = in.U16("the width");
+        info.Height = in.U16("the height");
+        planes = in.U16("the plane count");
+        info.BitCount = in.U16("the bit count");
+    } else {
+        info.Width = in.I32("the width");
+        const i64 height = in.I32("the height");
+        info.TopDown = height < 0;
+        info.Height = height < 0 ? -height : height;
+        planes = in.U16("the plane count");
+        info.BitCount = in.U16("the bit count");
+        // Compression, image size, densities, colours used, colours important. OS/2 headers may end
+        // before any of them; an absent field is zero.
+        std::array<u32, 6> fields{};
+        for (std::size_t i = 0; i < fields.size() && 16 + 4 * (i + 1) <= hs; ++i)
+            fields[i] = in.U32("a header field");
+        rawCompression = fields[0];
+        info.ColorsUsed = fields[4];
+    }
+    if (info.Width <= 0)
+        Fail("width " + Num(info.Width) + " is not positive");
+    if (info.Height == 0)
+        Fail("height is 0");
+    if (planes != 1)
+        Fail("plane count " + Num(u64(planes)) + " is not 1");
+
+    info.Compression = TranslateCompression(info.Kind, rawCompression);
+    CheckBitCount(info.Compression, info.BitCount);
+    if (IsRle(info.Compression) && info.TopDown)
+        Fail("a run-length compressed bitmap cannot be stored top-down");
+
+    if (IsBitFields(info.Compression)) {
+        // Headers of 52 bytes and more hold the red, green and blue masks at offset 40, those of 56 and
+        // more also the alpha mask; the masks the compression needs beyond those follow the header.
+        const std::size_t inHeader = hs >= 56 ? 4 : hs >= 52 ? 3 : 0;
+        const std::size_t needed = info.Compression == TCompression::AlphaBitFields ? 4 : 3;
+        in.Seek(start + 40, "the bit-field masks");
+        for (std::size_t i = 0; i < std::max(inHeader, needed); ++i) {
+            if (i == inHeader)
+                in.Seek(start + hs, "the bit-field masks");
+            info.Masks[i] = in.U32("the bit-field masks");
+        }
+        CheckMasks(info.Masks, info.BitCount);
+    } else {
+        in.Seek(start + hs, "the end of the header");
+        if (info.BitCount == 16)
+            info.Masks = {0x7C00, 0x03E0, 0x001F, 0};
+        else if (info.BitCount == 32)
+            info.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+    }
+    return info;
+}
+
+// One channel of a bit-field pixel, scaled to 8 bits as round(v * 255 / (2^n - 1)). A mask with gaps
+// gathers its bits, lowest first, into one n-bit value.
+class TChannel
+{
+public:
+    explicit TChannel(u32 mask) : Mask(mask)
+    {
+        if (mask == 0)
+            return;
+        while (!((mask >> Shift) & 1))
+            ++Shift;
+        for (u32 m = mask; m; m &= m - 1)
+            ++Bits;
+        Max = (u64(1) << Bits) - 1;
+        Contiguous = ((u64(mask) >> Shift) & ((u64(mask) >> Shift) + 1)) == 0;
+    }
+
+    bool Empty() const { return Bits == 0; }
+
+    u32 Extract(u32 pixel) const
+    {
+        if (Bits == 0)
+            return 0;
+        u64 v = 0;
+        if (Contiguous) {
+            v = (pixel & Mask) >> Shift;
+        } else {
+            unsigned k = 0;
+            for (u32 m = Mask; m; m &= m - 1, ++k)
+                if (pixel & (m & (~m + 1)))
+                    v |= u64(1) << k;
+        }
+        return static_cast<u32>((v * 510 + Max) / (2 * Max));
+    }
+
+private:
+    u32 Mask;
+    unsigned Shift = 0;
+    unsigned Bits = 0;
+    u64 Max = 0;
+    bool Contiguous = true;
+};
+
+u32 Rgba(u32 r, u32 g, u32 b, u32 a)
+{
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+using TPalette = std::array<u32, 256>;
+
+void CheckPixelCount(const TInfo& info, u64 limit, const std::string& why)
+{
+    const u64 pixels = u64(info.Width) * u64(info.Height); // each below 2^32: no overflow
+    if (pixels > limit)
+        Fail("an image of " + Num(info.Width) + " x " + Num(info.Height) + " pixels " + why);
+}
+
+void DecodeUncompressed(const TInfo& info, const TPalette& palette, const u8* bits, TDecodedBitmap& out)
+{
+    const std::size_t w = static_cast<std::size_t>(info.Width);
+    const std::size_t h = static_cast<std::size_t>(info.Height);
+    const u32 bpp = info.BitCount;
+    // At most the bytes present (checked by the caller), so it fits in size_t.
+    const std::size_t stride = static_cast<std::size_t>((u64(w) * bpp + 31) / 32 * 4);
+    const TChannel r(info.Masks[0]), g(info.Masks[1]), b(info.Masks[2]), a(info.Masks[3]);
+    for (std::size_t row = 0; row < h; ++row) {
+        const u8* src = bits + row * stride;
+        u32* dst = out.Pixels.data() + (info.TopDown ? row : h - 1 - row) * w;
+        switch (bpp) {
+        case 1:
+        case 2:
+        case 4:
+        case 8: {
+            const u32 perByte = 8 / bpp;
+            const u32 valueMask = (u32(1) << bpp) - 1;
+            for (std::size_t x = 0; x < w; ++x) {
+                const u32 shift = 8 - bpp * (1 + u32(x % perByte));
+                dst[x] = palette[(src[x / perByte] >> shift) & valueMask];
+            }
+            break;
+        }
+        case 24:
+            for (std::size_t x = 0; x < w; ++x, src += 3)
+                dst[x] = Rgba(src[2], src[1], src[0], 255);
+            break;
+        default: {
+            const std::size_t bytes = bpp / 8;
+            for (std::size_t x = 0; x < w; ++x, src += bytes) {
+                u32 p = u32(src[0]) | u32(src[1]) << 8;
+                if (bytes == 4)
+                    p |= u32(src[2]) << 16 | u32(src[3]) << 24;
+                dst[x] = Rgba(r.Extract(p), g.Extract(p), b.Extract(p), a.Empty() ? 255 : a.Extract(p));
+            }
+            break;
+        }
+        }
+    }
+}
+
+// Paints a run-length stream onto `out`, which holds the colour of unpainted pixels. The stream ends
+// at an end-of-bitmap escape, at the end of the data, or once the position leaves the top row.
+void DecodeRle(const TInfo& info, const TPalette& palette, TByteCursor& in, TDecodedBitmap& out)
+{
+    const i64 w = info.Width;
+    const i64 h = info.Height;
+    i64 x = 0;
+    i64 y = 0; // counted from the bottom row
+    auto rowOf = [&](i64 yy) { return out.Pixels.data() + static_cast<std::size_t>((h - 1 - yy) * w); };
+    auto put = [&](u32 colour) {
+        if (x < w)
+            rowOf(y)[x] = colour;
+        ++x;
+    };
+    // An encoded run of `count` pixels; those past the right edge are dropped.
+    auto run = [&](i64 count, auto colourAt) {
+        const i64 n = x < w ? std::min(count, w - x) : 0;
+        u32* dst = n > 0 ? rowOf(y) + x : nullptr;
+        for (i64 i = 0; i < n; ++i)
+            dst[i] = colourAt(i);
+        x += count;
+    };
+    const TCompression mode = info.Compression;
+    while (y < h) {
+        u8 count = 0, value = 0;
+        if (!in.TryU8(count) || !in.TryU8(value))
+            return;
+        if (count > 0) {
+            if (mode == TCompression::Rle24) {
+                u8 green = 0, red = 0;
+                if (!in.TryU8(green) || !in.TryU8(red))
+                    return;
+                const u32 colour = Rgba(red, green, value, 255);
+                run(count, [&](i64) { return colour; });
+            } else if (mode == TCompression::Rle8) {
+                run(count, [&](i64) { return palette[value]; });
+            } else {
+                const u32 colours[2] = {palette[value >> 4], palette[value & 15]};
+                run(count, [&](i64 i) { return colours[i & 1]; });
+            }
+            continue;
+        }
+        switch (value) {
+        case 0: // end of line
+            x = 0;
+            ++y;
+            break;
+        case 1: // end of bitmap
+            return;
+        case 2: { // delta
+            u8 dx = 0, dy = 0;
+            if (!in.TryU8(dx) || !in.TryU8(dy))
+                return;
+            x += dx;
+            y += dy;
+            break;
+        }
+        default: { // absolute run of `value` pixels, padded to an even number of bytes
+            const u32 n = value;
+            u8 byte = 0;
+            if (mode == TCompression::Rle8) {
+                for (u32 i = 0; i < n; ++i) {
+                    if (!in.TryU8(byte))
+                        return;
+                    put(palette[byte]);
+                }
+                in.SkipUpTo(n & 1);
+            } else if (mode == TCompression::Rle4) {
+                for (u32 i = 0; i < n; ++i) {
+                    if (i % 2 == 0 && !in.TryU8(byte))
+                        return;
+                    put(palette[i % 2 == 0 ? byte >> 4 : byte & 15]);
+                }
+                in.SkipUpTo(((n + 1) / 2) & 1);
+            } else {
+                for (u32 i = 0; i < n; ++i) {
+                    u8 blue = 0, green = 0, red = 0;
+                    if (!in.TryU8(blue) || !in.TryU8(green) || !in.TryU8(red))
+                        return;
+                    put(Rgba(red, green, blue, 255));
+                }
+                in.SkipUpTo(n & 1);
+            }
+            break;
+        }
+        }
+    }
+}
+
+// Decodes the DIB whose info header begins at `headerStart`. `pixelOffset` is the file header's offset
+// of the pixels (nullopt for a packed DIB, whose pixels follow the palette); `container` names the
+// data in messages.
+TDecodedBitmap DecodeAt(const u8* data, std::size_t size, std::size_t headerStart,
+                        std::optional<u64> pixelOffset, const char* container)
+{
+    TByteCursor in(data, size);
+    const TInfo info = ReadInfoHeader(in, headerStart);
+    const std::size_t paletteStart = in.Position();
+    const bool indexed = info.BitCount <= 8;
+    const u64 entrySize = info.Kind == THeaderKind::Core ? 3 : 4;
+
+    // The palette's declared length: the colours used, or for an indexed image without that count (and
+    // in every core header) one entry per possible index.
+    u64 declared = info.ColorsUsed;
+    if (info.Kind == THeaderKind::Core)
+        declared = indexed ? u64(1) << info.BitCount : 0;
+    else if (declared == 0 && indexed)
+        declared = u64(1) << info.BitCount;
+
+    u64 offset = 0;
+    u64 paletteBytes = 0;
+    if (pixelOffset) {
+        offset = *pixelOffset;
+        if (offset > size)
+            Fail("pixel data offset " + Num(offset) + " lies beyond the end of the " + container + " (" +
+                 Num(u64(size)) + " bytes)");
+        if (offset == size)
+            Fail("pixel data offset " + Num(offset) + " is the end of the " + container +
+                 ": there are no pixels");
+        if (offset < paletteStart)
+            Fail("pixel data offset " + Num(offset) + " lies inside the header, which ends at " +
+                 Num(u64(paletteStart)));
+        // A palette that would run into the pixels is shortened to the entries before them.
+        paletteBytes = std::min(declared * entrySize, offset - paletteStart);
+    } else {
+        paletteBytes = declared * entrySize;
+        if (paletteBytes > size - paletteStart)
+            Fail("the palette of " + Num(declared) + " entries extends beyond the end of the " + container +
+                 " (" + Num(u64(size)) + " bytes)");
+        offset = paletteStart + paletteBytes;
+    }
+
+    TPalette palette;
+    palette.fill(OpaqueBlack); // the colour of indices beyond the palette
+    if (indexed) {
+        const u64 entries = std::min<u64>(paletteBytes / entrySize, u64(1) << info.BitCount);
+        const u8* p = in.At(paletteStart);
+        for (u64 i = 0; i < entries; ++i, p += entrySize)
+            palette[i] = Rgba(p[2], p[1], p[0], 255);
+    }
+
+    TDecodedBitmap out;
+    out.BitsPerPixel = static_cast<int>(info.BitCount);
+    const u64 available = size - offset;
+    if (IsRle(info.Compression)) {
+        const u64 budget = std::min(MaxRlePixels, std::max(MinRleBudget, RlePixelsPerByte * available));
+        CheckPixelCount(info, budget,
+                        "is implausibly large for a run-length stream of " + Num(available) + " bytes");
+    } else {
+        CheckPixelCount(info, MaxPixels, "exceeds the limit of " + Num(MaxPixels) + " pixels");
+        const u64 bitsPerRow = u64(info.Width) * info.BitCount;
+        const u64 stride = (bitsPerRow + 31) / 32 * 4;
+        // The last row need not carry its padding.
+        const u64 needed = stride * u64(info.Height - 1) + (bitsPerRow + 7) / 8;
+        if (needed > available)
+            Fail("the pixel data is truncated: " + Num(needed) + " bytes are needed from offset " +
+                 Num(offset) + ", but the " + container + " holds only " + Num(available));
+    }
+
+    out.Width = static_cast<int>(info.Width);
+    out.Height = static_cast<int>(info.Height);
+    if (IsRle(info.Compression)) {
+        const u32 unpainted = info.Compression == TCompression::Rle24 ? OpaqueBlack : palette[0];
+        out.Pixels.assign(static_cast<std::size_t>(info.Width * info.Height), unpainted);
+        in.Seek(offset, "the pixel data");
+        DecodeRle(info, palette, in, out);
+    } else {
+        out.Pixels.resize(static_cast<std::size_t>(info.Width * info.Height));
+        DecodeUncompressed(info, palette, in.At(static_cast<std::size_t>(offset)), out);
+    }
+    return out;
+}
+
+constexpr std::size_t FileHeaderSize = 14;
+
+} // namespace
+
+TDecodedBitmap DecodeBmp(const std::uint8_t* data, std::size_t size)
+{
+    if (!data)
+        size = 0;
+    if (size < FileHeaderSize)
+        Fail("the file of " + Num(u64(size)) + " bytes is too short for a file header");
+    std::size_t base = 0;
+    if (data[0] == 'B' && data[1] == 'A') {
+        // An OS/2 bitmap array: its first element's file header follows the array header. Offsets in it
+        // count from the start of the file.
+        base = FileHeaderSize;
+        if (size < base + FileHeaderSize)
+            Fail("the bitmap array of " + Num(u64(size)) + " bytes is too short for an image");
+    }
+    if (data[base] != 'B' || data[base + 1] != 'M')
+        Fail("the signature (bytes " + Num(u64(data[base])) + " and " + Num(u64(data[base + 1])) +
+             ") is not \"BM\"");
+    TByteCursor in(data, size);
+    in.Seek(base + 10, "the pixel data offset");
+    const u64 offset = in.U32("the pixel data offset");
+    // An offset of 0 (left unset by some writers) means the pixels follow the palette.
+    return DecodeAt(data, size, base + FileHeaderSize, offset ? std::optional<u64>(offset) : std::nullopt,
+                    "file");
+}
+
+TDecodedBitmap DecodeDib(const std::uint8_t* data, std::size_t size)
+{
+    if (!data)
+        size = 0;
+    return DecodeAt(data, size, 0, std::nullopt, "data");
+}

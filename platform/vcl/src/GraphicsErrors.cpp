@@ -1,0 +1,4 @@
+// Metadata of the graphics exceptions.
+#include "GraphicsErrors.hpp"
+
+PUBLISHED_TABLE(EInvalidGraphic)
