@@ -5,3 +5,19 @@ set(RTL_PORTABLE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/TypInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/Classes.cpp
 )
+
+# Form streaming: the binary and text form formats and the component reader and writer.
+set(RTL_STREAM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/src/Extended80.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormValues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormBinaryReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormBinaryWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormTextParser.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormTextWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormConvert.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/Filer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/StringsFiler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/IntegerConsts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormReader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormWriter.cpp
+)

@@ -7,8 +7,14 @@ namespace {
 
 std::vector<std::string> Events;
 
-template <int N> void Init() { Events.push_back("init " + std::to_string(N)); }
-template <int N> void Fini() { Events.push_back("fini " + std::to_string(N)); }
+template <int N> void Init()
+{
+    Events.push_back("init " + std::to_string(N));
+}
+template <int N> void Fini()
+{
+    Events.push_back("fini " + std::to_string(N));
+}
 void Failing()
 {
     Events.push_back("init fails");
@@ -17,7 +23,8 @@ void Failing()
 
 TLibModule Module{};
 
-struct PackageLoadTest : ::testing::Test {
+struct PackageLoadTest : ::testing::Test
+{
     void SetUp() override { Events.clear(); }
 };
 
@@ -25,7 +32,8 @@ struct PackageLoadTest : ::testing::Test {
 
 TEST_F(PackageLoadTest, InitialisesInTableOrderAndFinalisesInReverse)
 {
-    const PackageUnitEntry units[] = {{&Init<1>, &Fini<1>}, {nullptr, &Fini<2>}, {&Init<3>, nullptr}, {&Init<4>, &Fini<4>}};
+    const PackageUnitEntry units[] = {
+        {&Init<1>, &Fini<1>}, {nullptr, &Fini<2>}, {&Init<3>, nullptr}, {&Init<4>, &Fini<4>}};
     const PackageInfoTable table{4, units, {}};
     PackageLoad(&table, &Module);
     EXPECT_EQ(Events, (std::vector<std::string>{"init 1", "init 3", "init 4"}));
@@ -36,7 +44,8 @@ TEST_F(PackageLoadTest, InitialisesInTableOrderAndFinalisesInReverse)
 
 TEST_F(PackageLoadTest, FailingUnitLeavesEarlierOnesFinalisedAndTheExceptionGoesOn)
 {
-    const PackageUnitEntry units[] = {{&Init<1>, &Fini<1>}, {&Init<2>, &Fini<2>}, {&Failing, &Fini<3>}, {&Init<4>, &Fini<4>}};
+    const PackageUnitEntry units[] = {
+        {&Init<1>, &Fini<1>}, {&Init<2>, &Fini<2>}, {&Failing, &Fini<3>}, {&Init<4>, &Fini<4>}};
     const PackageInfoTable table{4, units, {}};
     EXPECT_THROW(PackageLoad(&table, &Module), EPackageError);
     EXPECT_EQ(Events, (std::vector<std::string>{"init 1", "init 2", "init fails", "fini 2", "fini 1"}));

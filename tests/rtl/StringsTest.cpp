@@ -12,8 +12,12 @@ TEST(Strings, LowerCaseTouchesOnlyAsciiCapitals)
 TEST(Strings, ExtractFileNameTakesThePartAfterTheLastDelimiter)
 {
     const std::pair<String, String> cases[] = {
-        {u"C:\\dir\\sub\\pic.bmp", u"pic.bmp"}, {u"C:pic.bmp", u"pic.bmp"}, {u"pic.bmp", u"pic.bmp"},
-        {u"C:\\dir\\", u""},                    {u"", u""},                  {u"\\\\server\\share\\a.b", u"a.b"},
+        {u"C:\\dir\\sub\\pic.bmp", u"pic.bmp"},
+        {u"C:pic.bmp", u"pic.bmp"},
+        {u"pic.bmp", u"pic.bmp"},
+        {u"C:\\dir\\", u""},
+        {u"", u""},
+        {u"\\\\server\\share\\a.b", u"a.b"},
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(ExtractFileName(path), name) << UTF8Encode(path);

@@ -16,6 +16,8 @@ RTL_EXCEPTION(EComponentError, Exception);
 RTL_EXCEPTION(EStringListError, Exception);
 RTL_EXCEPTION(EResNotFound, Exception);
 
+class TFiler;
+
 // An object whose published properties stream.
 class RTL_API TPersistent : public TObject {
     PUBLISHED_CLASS(TPersistent, TObject);
@@ -23,6 +25,9 @@ class RTL_API TPersistent : public TObject {
 public:
     TPersistent() = default;
     ~TPersistent() override;
+
+    // Declares stored data that is not a published property (see Filer.hpp).
+    virtual void DefineProperties(TFiler& /*filer*/) {}
 };
 
 using TComponentClass = TClass;
@@ -45,6 +50,11 @@ public:
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
 
+    // The form reader hands each streamed child the object that contains it; controls take it as
+    // their parent. The form writer nests a component under the one GetParentComponent names.
+    virtual void SetParentComponent(TComponent* /*parent*/) {}
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+
 private:
     TComponent* FOwner = nullptr;
     String FName;
@@ -66,6 +76,8 @@ public:
     int IndexOf(const String& s) const;
     const std::vector<String>& Items() const { return FItems; }
     void Assign(const TStrings& other) { FItems = other.FItems; }
+    // Streams the lines as the defined property "Strings".
+    void DefineProperties(TFiler& filer) override;
 
 private:
     std::vector<String> FItems;

@@ -11,7 +11,8 @@
 using HINST = NativeUInt;
 
 // The record by which a module registers itself with the run-time library.
-struct TLibModule {
+struct TLibModule
+{
     TLibModule* Next;
     HINST Instance;
     HINST CodeInstance;
@@ -21,21 +22,24 @@ struct TLibModule {
 };
 
 // One entry of a package's unit table; either procedure may be absent.
-struct PackageUnitEntry {
+struct PackageUnitEntry
+{
     void (*Init)();
     void (*FInit)();
 };
 
 // The public classes of the contained units, and those units' names as 8-bit text preceded by
 // its length.
-struct PackageTypeInfo {
+struct PackageTypeInfo
+{
     int TypeCount;
     const PTypeInfo* TypeTable;
     int UnitCount;
     const unsigned char* const* UnitNames;
 };
 
-struct PackageInfoTable {
+struct PackageInfoTable
+{
     int UnitCount;
     const PackageUnitEntry* UnitInfo;
     PackageTypeInfo TypeInfo;
@@ -64,7 +68,8 @@ RTL_API bool UnitEnter(int& counter, const char16_t* unitName);
 RTL_API bool UnitLeave(int& counter, const char16_t* unitName);
 
 // Lifecycle events, for the host's trace.
-enum class TLifecycleEvent {
+enum class TLifecycleEvent
+{
     ModuleRegistered,
     ModuleUnregistered,
     ResourceLibraryLoaded,
@@ -90,7 +95,8 @@ RTL_API String GetModuleFileNameStr(HINST module);
 RTL_API void* GetModuleExport(HINST module, const std::string& name);
 
 // Resource identifiers: a name, or an integer identifier when Name is empty.
-struct TResId {
+struct TResId
+{
     String Name;
     int Id = 0;
     static TResId Of(const String& name) { return {name, 0}; }
@@ -101,7 +107,8 @@ constexpr int RT_BITMAP_ID = 2;
 constexpr int RT_RCDATA_ID = 10;
 constexpr int RT_VERSION_ID = 16;
 
-struct TResourceBytes {
+struct TResourceBytes
+{
     const std::uint8_t* Data = nullptr;
     std::size_t Size = 0;
 };
@@ -127,6 +134,12 @@ RTL_API std::vector<String> ResourceModuleExtensions();
     namespace {                                                                                              \
     int InitCount = 0;                                                                                       \
     }                                                                                                        \
-    void initialization() { UnitEnter(InitCount, u"" #Unit); }                                               \
-    void Finalization() { UnitLeave(InitCount, u"" #Unit); }                                                 \
+    void initialization()                                                                                    \
+    {                                                                                                        \
+        UnitEnter(InitCount, u"" #Unit);                                                                     \
+    }                                                                                                        \
+    void Finalization()                                                                                      \
+    {                                                                                                        \
+        UnitLeave(InitCount, u"" #Unit);                                                                     \
+    }                                                                                                        \
     }

@@ -6,7 +6,8 @@
 #include <string>
 
 // The root of the platform's exceptions; crosses module boundaries as a C++ exception.
-class RTL_API Exception : public TObject {
+class RTL_API Exception : public TObject
+{
     PUBLISHED_CLASS(Exception, TObject);
 
 public:
@@ -18,7 +19,8 @@ public:
 };
 
 #define RTL_EXCEPTION(Name, Parent)                                                                          \
-    class RTL_API Name : public Parent {                                                                     \
+    class RTL_API Name : public Parent                                                                       \
+    {                                                                                                        \
         PUBLISHED_CLASS(Name, Parent);                                                                       \
                                                                                                              \
     public:                                                                                                  \

@@ -40,7 +40,8 @@ using PTypeInfo = const TTypeInfo*;
 using PPropInfo = const TPropInfo*;
 
 // A bound method: the handler's code and the object it runs on.
-struct TNotifyEvent {
+struct TNotifyEvent
+{
     TObject* Data = nullptr;
     void (*Code)(TObject* self, TObject* sender) = nullptr;
 
@@ -49,7 +50,8 @@ struct TNotifyEvent {
     bool operator==(const TNotifyEvent& o) const { return Data == o.Data && Code == o.Code; }
 };
 
-enum class TTypeKind : std::uint8_t {
+enum class TTypeKind : std::uint8_t
+{
     tkUnknown,
     tkInteger,
     tkChar,
@@ -73,10 +75,11 @@ enum class TTypeKind : std::uint8_t {
 
 // Run-time type information. Enumerations carry their value names (Boolean is one, "False"/"True");
 // sets name their element type; class types point at their metaclass.
-struct TTypeInfo {
+struct TTypeInfo
+{
     TTypeKind Kind = TTypeKind::tkUnknown;
     String Name;
-    std::vector<String> EnumNames; // tkEnumeration
+    std::vector<String> EnumNames;   // tkEnumeration
     PTypeInfo ElementType = nullptr; // tkSet
     TClass ClassType = nullptr;      // tkClass
     int MinValue = 0;
@@ -84,7 +87,8 @@ struct TTypeInfo {
 };
 
 // A published field: a component reference that the form reader binds by name.
-struct TPublishedField {
+struct TPublishedField
+{
     String Name;
     TClass FieldClass = nullptr;
     std::function<void(TObject* self, TObject* value)> Assign;
@@ -92,15 +96,34 @@ struct TPublishedField {
 };
 
 // A published method: a handler that streams and the designer bind by name.
-struct TPublishedMethod {
+struct TPublishedMethod
+{
     String Name;
     void (*Code)(TObject* self, TObject* sender) = nullptr;
 };
 
+// A property's type, looked up when first used: a class may publish a property of its own type, whose
+// type information exists only once the class's metadata does.
+class TTypeRef
+{
+public:
+    TTypeRef() = default;
+    TTypeRef(PTypeInfo (*lookup)()) : FLookup(lookup) {}
+    TTypeRef(PTypeInfo fixed) : FFixed(fixed) {}
+    PTypeInfo Get() const { return FLookup ? FLookup() : FFixed; }
+    operator PTypeInfo() const { return Get(); }
+    PTypeInfo operator->() const { return Get(); }
+
+private:
+    PTypeInfo (*FLookup)() = nullptr;
+    PTypeInfo FFixed = nullptr;
+};
+
 // A published property with typed accessors; only those of its kind are set.
-struct TPropInfo {
+struct TPropInfo
+{
     String Name;
-    PTypeInfo PropType = nullptr;
+    TTypeRef PropType;
     std::function<NativeInt(const TObject*)> GetOrd;
     std::function<void(TObject*, NativeInt)> SetOrd;
     std::function<String(const TObject*)> GetStr;
@@ -116,7 +139,8 @@ struct TPropInfo {
 };
 
 // Class metadata: name, parent, construction and the published tables.
-struct RTL_API TMetaClass {
+struct RTL_API TMetaClass
+{
     String Name;
     TClass (*ParentFn)() = nullptr;
     std::function<TObject*(TComponent* owner)> Construct;
@@ -142,7 +166,8 @@ struct RTL_API TMetaClass {
     TObject* Create(TComponent* owner) const;
 };
 
-class RTL_API TObject {
+class RTL_API TObject
+{
 public:
     TObject() = default;
     TObject(const TObject&) = delete;
@@ -156,7 +181,10 @@ public:
     bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
 };
 
-template <class T> TClass ClassOf() { return T::StaticClass(); }
+template <class T> TClass ClassOf()
+{
+    return T::StaticClass();
+}
 
 // Type information of a type: classes through their metaclass; enumerations through a
 // specialisation that the declaring module provides.
@@ -176,16 +204,21 @@ namespace published {
 
 template <class C, class F> TPublishedField Field(const char16_t* name, F* C::*member)
 {
-    return {name, ClassOf<F>(),
-            [member](TObject* self, TObject* value) { static_cast<C*>(self)->*member = dynamic_cast<F*>(value); },
-            [member](const TObject* self) -> TObject* { return static_cast<const C*>(self)->*member; }};
+    return {
+        name, ClassOf<F>(),
+        [member](TObject* self, TObject* value) { static_cast<C*>(self)->*member = dynamic_cast<F*>(value); },
+        [member](const TObject* self) -> TObject* { return static_cast<const C*>(self)->*member; }};
 }
 
 template <auto M> struct MethodThunk;
-template <class C, void (C::*M)(TObject*)> struct MethodThunk<M> {
+template <class C, void (C::*M)(TObject*)> struct MethodThunk<M>
+{
     static void Call(TObject* self, TObject* sender) { (static_cast<C*>(self)->*M)(sender); }
 };
-template <auto M> TPublishedMethod Method(const char16_t* name) { return {name, &MethodThunk<M>::Call}; }
+template <auto M> TPublishedMethod Method(const char16_t* name)
+{
+    return {name, &MethodThunk<M>::Call};
+}
 
 template <class V> constexpr bool IsOrdinal = std::is_integral_v<V> || std::is_enum_v<V>;
 
@@ -234,7 +267,7 @@ template <class C, class V> TPropInfo Property(const char16_t* name, V C::*membe
 {
     TPropInfo info;
     info.Name = name;
-    info.PropType = PropTypeOf<V>();
+    info.PropType = &PropTypeOf<V>;
     BindAccessors<V>(
         info, [member](const TObject* o) -> V { return static_cast<const C*>(o)->*member; },
         [member](TObject* o, const V& v) { static_cast<C*>(o)->*member = v; });
@@ -248,7 +281,7 @@ TPropInfo Property(const char16_t* name, R (C::*getter)() const, void (C::*sette
     using V = std::remove_cv_t<std::remove_reference_t<R>>;
     TPropInfo info;
     info.Name = name;
-    info.PropType = PropTypeOf<V>();
+    info.PropType = &PropTypeOf<V>;
     BindAccessors<V>(
         info, [getter](const TObject* o) -> V { return (static_cast<const C*>(o)->*getter)(); },
         [setter](TObject* o, const V& v) { (static_cast<C*>(o)->*setter)(v); });
@@ -259,7 +292,7 @@ template <class C, class R> TPropInfo Property(const char16_t* name, R (C::*gett
     using V = std::remove_cv_t<std::remove_reference_t<R>>;
     TPropInfo info;
     info.Name = name;
-    info.PropType = PropTypeOf<V>();
+    info.PropType = &PropTypeOf<V>;
     BindAccessors<V>(
         info, [getter](const TObject* o) -> V { return (static_cast<const C*>(o)->*getter)(); }, nullptr);
     return info;
@@ -270,7 +303,7 @@ TPropInfo Property(const char16_t* name, V C::*member, void (C::*setter)(A))
 {
     TPropInfo info;
     info.Name = name;
-    info.PropType = PropTypeOf<V>();
+    info.PropType = &PropTypeOf<V>;
     BindAccessors<V>(
         info, [member](const TObject* o) -> V { return static_cast<const C*>(o)->*member; },
         [setter](TObject* o, const V& v) { (static_cast<C*>(o)->*setter)(v); });
@@ -289,7 +322,8 @@ using Methods = std::vector<TPublishedMethod>;
 using Properties = std::vector<TPropInfo>;
 
 template <class Self>
-TMetaClass MakeMetaClass(const char16_t* name, Fields fields = {}, Methods methods = {}, Properties props = {})
+TMetaClass MakeMetaClass(const char16_t* name, Fields fields = {}, Methods methods = {},
+                         Properties props = {})
 {
     TMetaClass m;
     m.Name = name;
@@ -318,7 +352,10 @@ public:                                                                         
 
 // Defines a class's metadata next to its code: fields, methods and properties, each a list.
 #define PUBLISHED_TABLE(Self, ...)                                                                           \
-    TClass Self::ClassType() const { return StaticClass(); }                                                 \
+    TClass Self::ClassType() const                                                                           \
+    {                                                                                                        \
+        return StaticClass();                                                                                \
+    }                                                                                                        \
     TClass Self::StaticClass()                                                                               \
     {                                                                                                        \
         using namespace published;                                                                           \

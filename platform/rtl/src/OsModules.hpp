@@ -13,7 +13,8 @@ void UnloadModule(HINST module);
 String ModuleFileName(HINST module);
 HINST ModuleOfAddress(const void* address);
 void* FindExport(HINST module, const std::string& name);
-bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out);
+bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language,
+                      TResourceBytes& out);
 bool FileExistsOs(const String& path);
 // File extensions of satellite resource libraries for the user's locale, most specific first.
 std::vector<String> ResourceModuleExtensions();

@@ -16,12 +16,16 @@
 
 namespace {
 
-struct BplExport {
+struct BplExport
+{
     const char* Name;
     const void* Address;
 };
 
-std::string Narrow(const String& s) { return UTF8Encode(s); }
+std::string Narrow(const String& s)
+{
+    return UTF8Encode(s);
+}
 
 // The file that defines this address.
 std::string FileOfAddress(const void* address)
@@ -69,11 +73,20 @@ HINST LoadDataModule(const String& path)
     return reinterpret_cast<HINST>(dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
-HINST LoadResourceLibrary(const String& path) { return LoadDataModule(path); }
+HINST LoadResourceLibrary(const String& path)
+{
+    return LoadDataModule(path);
+}
 
-void UnloadModule(HINST module) { dlclose(reinterpret_cast<void*>(module)); }
+void UnloadModule(HINST module)
+{
+    dlclose(reinterpret_cast<void*>(module));
+}
 
-String ModuleFileName(HINST module) { return UTF8Decode(FileOfHandle(reinterpret_cast<void*>(module))); }
+String ModuleFileName(HINST module)
+{
+    return UTF8Decode(FileOfHandle(reinterpret_cast<void*>(module)));
+}
 
 HINST ModuleOfAddress(const void* address)
 {
@@ -107,7 +120,8 @@ bool FindResourceData(HINST module, const TResId& type, const TResId& name, int 
 
 bool FileExistsOs(const String& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return !path.empty() && ::stat(Narrow(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -133,7 +147,16 @@ std::vector<String> ResourceModuleExtensions()
 
 } // namespace os
 
-bool FileExists(const String& path) { return os::FileExistsOs(path); }
-std::vector<String> ResourceModuleExtensions() { return os::ResourceModuleExtensions(); }
+bool FileExists(const String& path)
+{
+    return os::FileExistsOs(path);
+}
+std::vector<String> ResourceModuleExtensions()
+{
+    return os::ResourceModuleExtensions();
+}
 
-BOOL FreeLibrary(HMODULE module) { return dlclose(module) == 0; }
+BOOL FreeLibrary(HMODULE module)
+{
+    return dlclose(module) == 0;
+}

@@ -4,8 +4,14 @@
 #include <windows.h>
 
 namespace {
-std::wstring Wide(const String& s) { return std::wstring(s.begin(), s.end()); }
-String FromWide(const wchar_t* s, std::size_t n) { return String(s, s + n); }
+std::wstring Wide(const String& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
+String FromWide(const wchar_t* s, std::size_t n)
+{
+    return String(s, s + n);
+}
 
 // A resource identifier as FindResourceEx takes it; the string must outlive the call.
 LPCWSTR ResArg(const TResId& id, std::wstring& storage)
@@ -41,10 +47,14 @@ HINST LoadDataModule(const String& path)
 HINST LoadResourceLibrary(const String& path)
 {
     // Mapped as an image without running its code, so that it stays findable by name while loaded.
-    return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+    return reinterpret_cast<HINST>(
+        ::LoadLibraryExW(Wide(path).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
 }
 
-void UnloadModule(HINST module) { ::FreeLibrary(reinterpret_cast<HMODULE>(module)); }
+void UnloadModule(HINST module)
+{
+    ::FreeLibrary(reinterpret_cast<HMODULE>(module));
+}
 
 String ModuleFileName(HINST module)
 {
@@ -110,5 +120,11 @@ std::vector<String> ResourceModuleExtensions()
 
 } // namespace os
 
-bool FileExists(const String& path) { return os::FileExistsOs(path); }
-std::vector<String> ResourceModuleExtensions() { return os::ResourceModuleExtensions(); }
+bool FileExists(const String& path)
+{
+    return os::FileExistsOs(path);
+}
+std::vector<String> ResourceModuleExtensions()
+{
+    return os::ResourceModuleExtensions();
+}

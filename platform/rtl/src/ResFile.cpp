@@ -7,7 +7,8 @@
 
 namespace {
 
-class Cursor {
+class Cursor
+{
 public:
     Cursor(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
 
@@ -45,7 +46,10 @@ public:
             name += c;
         return TResId::Of(name);
     }
-    [[noreturn]] static void Fail(const char16_t* what) { throw EResNotFound(u"Malformed resource image: " + String(what)); }
+    [[noreturn]] static void Fail(const char16_t* what)
+    {
+        throw EResNotFound(u"Malformed resource image: " + String(what));
+    }
 
 private:
     void Need(std::size_t n) const

@@ -22,10 +22,16 @@ void Trace(TLifecycleEvent event, const String& subject)
         LifecycleHook(event, subject);
 }
 
-String ModuleName(const TLibModule* module) { return ExtractFileName(GetModuleFileNameStr(module->Instance)); }
+String ModuleName(const TLibModule* module)
+{
+    return ExtractFileName(GetModuleFileNameStr(module->Instance));
+}
 } // namespace
 
-void SetLifecycleHook(TLifecycleHook hook) { LifecycleHook = hook; }
+void SetLifecycleHook(TLifecycleHook hook)
+{
+    LifecycleHook = hook;
+}
 
 void RegisterModule(TLibModule* module)
 {
@@ -35,7 +41,8 @@ void RegisterModule(TLibModule* module)
     module->ResInstance = LoadResourceModule(fileName);
     Trace(TLifecycleEvent::ModuleRegistered, ExtractFileName(fileName));
     if (module->ResInstance)
-        Trace(TLifecycleEvent::ResourceLibraryLoaded, ExtractFileName(GetModuleFileNameStr(module->ResInstance)));
+        Trace(TLifecycleEvent::ResourceLibraryLoaded,
+              ExtractFileName(GetModuleFileNameStr(module->ResInstance)));
 }
 
 void UnregisterModule(TLibModule* module)
@@ -48,7 +55,10 @@ void UnregisterModule(TLibModule* module)
     Trace(TLifecycleEvent::ModuleUnregistered, ModuleName(module));
 }
 
-TLibModule* LibModuleList() { return ModuleList; }
+TLibModule* LibModuleList()
+{
+    return ModuleList;
+}
 
 HINST FindHInstance(const void* address)
 {
@@ -59,7 +69,10 @@ HINST FindHInstance(const void* address)
     return 0;
 }
 
-HINST FindClassHInstance(TClass cls) { return FindHInstance(cls); }
+HINST FindClassHInstance(TClass cls)
+{
+    return FindHInstance(cls);
+}
 
 HINST FindResourceHInstance(HINST instance)
 {
@@ -135,7 +148,10 @@ bool UnitLeave(int& counter, const char16_t* unitName)
     return last;
 }
 
-HINST LoadModule(const String& path) { return os::LoadModule(path); }
+HINST LoadModule(const String& path)
+{
+    return os::LoadModule(path);
+}
 HINST LoadModuleAsData(const String& path)
 {
     const HINST h = os::LoadDataModule(path);
@@ -143,11 +159,21 @@ HINST LoadModuleAsData(const String& path)
         throw EPackageError(u"Cannot open module " + path);
     return h;
 }
-void UnloadModule(HINST module) { os::UnloadModule(module); }
-String GetModuleFileNameStr(HINST module) { return os::ModuleFileName(module); }
-void* GetModuleExport(HINST module, const std::string& name) { return os::FindExport(module, name); }
+void UnloadModule(HINST module)
+{
+    os::UnloadModule(module);
+}
+String GetModuleFileNameStr(HINST module)
+{
+    return os::ModuleFileName(module);
+}
+void* GetModuleExport(HINST module, const std::string& name)
+{
+    return os::FindExport(module, name);
+}
 
-bool FindModuleResource(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
+bool FindModuleResource(HINST module, const TResId& type, const TResId& name, int language,
+                        TResourceBytes& out)
 {
     return os::FindResourceData(module, type, name, language, out);
 }

@@ -41,7 +41,10 @@ constexpr bool NativeSlashIsDelimiter = true;
 #endif
 
 // Backslash and drive colon delimit everywhere; the native build also takes its own '/'.
-bool IsDelimiter(char16_t c) { return c == u'\\' || c == u':' || (NativeSlashIsDelimiter && c == u'/'); }
+bool IsDelimiter(char16_t c)
+{
+    return c == u'\\' || c == u':' || (NativeSlashIsDelimiter && c == u'/');
+}
 
 std::size_t AfterLastDelimiter(const String& path)
 {
@@ -52,9 +55,15 @@ std::size_t AfterLastDelimiter(const String& path)
 }
 } // namespace
 
-String ExtractFileName(const String& path) { return path.substr(AfterLastDelimiter(path)); }
+String ExtractFileName(const String& path)
+{
+    return path.substr(AfterLastDelimiter(path));
+}
 
-String ExtractFilePath(const String& path) { return path.substr(0, AfterLastDelimiter(path)); }
+String ExtractFilePath(const String& path)
+{
+    return path.substr(0, AfterLastDelimiter(path));
+}
 
 String ExtractFileExt(const String& path)
 {

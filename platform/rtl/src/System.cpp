@@ -78,7 +78,10 @@ TObject* TMetaClass::Create(TComponent* owner) const
 
 TObject::~TObject() = default;
 
-TClass TObject::ClassType() const { return StaticClass(); }
+TClass TObject::ClassType() const
+{
+    return StaticClass();
+}
 
 TClass TObject::StaticClass()
 {

@@ -13,7 +13,10 @@ PPropInfo GetPropInfo(const TObject* instance, const String& name)
     return instance ? instance->ClassType()->FindProperty(name) : nullptr;
 }
 
-std::vector<PPropInfo> GetPropList(const TObject* instance) { return instance->ClassType()->AllProperties(); }
+std::vector<PPropInfo> GetPropList(const TObject* instance)
+{
+    return instance->ClassType()->AllProperties();
+}
 
 NativeInt GetOrdProp(const TObject* instance, PPropInfo prop)
 {
@@ -122,9 +125,9 @@ int GetEnumValue(PTypeInfo type, const String& name)
 String TypeKindName(TTypeKind kind)
 {
     static const char16_t* const names[] = {
-        u"tkUnknown",   u"tkInteger", u"tkChar",    u"tkEnumeration", u"tkFloat",    u"tkString", u"tkSet",
-        u"tkClass",     u"tkMethod",  u"tkWChar",   u"tkLString",     u"tkWString",  u"tkVariant", u"tkArray",
-        u"tkRecord",    u"tkInterface", u"tkInt64", u"tkDynArray",    u"tkUString"};
+        u"tkUnknown", u"tkInteger",   u"tkChar",  u"tkEnumeration", u"tkFloat",   u"tkString",  u"tkSet",
+        u"tkClass",   u"tkMethod",    u"tkWChar", u"tkLString",     u"tkWString", u"tkVariant", u"tkArray",
+        u"tkRecord",  u"tkInterface", u"tkInt64", u"tkDynArray",    u"tkUString"};
     const auto i = static_cast<std::size_t>(kind);
     return i < sizeof names / sizeof names[0] ? String(names[i]) : String(u"tkUnknown");
 }

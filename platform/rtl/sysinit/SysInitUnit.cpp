@@ -7,8 +7,14 @@ namespace units::SysInit {
 namespace {
 int InitCount = 0;
 }
-void initialization() { UnitEnter(InitCount, u"SysInit"); }
-void Finalization() { UnitLeave(InitCount, u"SysInit"); }
+void initialization()
+{
+    UnitEnter(InitCount, u"SysInit");
+}
+void Finalization()
+{
+    UnitLeave(InitCount, u"SysInit");
+}
 } // namespace units::SysInit
 
 extern "C" {
@@ -56,6 +62,9 @@ __attribute__((constructor)) void ProcessAttach()
     Self = OwnHandle();
     BplEntry(Self, DLL_PROCESS_ATTACH, nullptr);
 }
-__attribute__((destructor)) void ProcessDetach() { BplEntry(Self, DLL_PROCESS_DETACH, nullptr); }
+__attribute__((destructor)) void ProcessDetach()
+{
+    BplEntry(Self, DLL_PROCESS_DETACH, nullptr);
+}
 } // namespace
 #endif

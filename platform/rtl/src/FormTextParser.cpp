@@ -1,0 +1,484 @@
+// The strict text form parser: recursive descent over the decoded characters, with the line number
+// in every error.
+#include "FormText.hpp"
+
+#include "Classes.hpp"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+bool IsIdentStart(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+}
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool IsIdentChar(char16_t c)
+{
+    return IsIdentStart(c) || IsDigit(c);
+}
+
+int HexDigit(char16_t c)
+{
+    if (IsDigit(c))
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+bool IsObjectKeyword(const String& lowerWord)
+{
+    return lowerWord == u"object" || lowerWord == u"inherited" || lowerWord == u"inline";
+}
+
+// Magnitude accumulation that reports overflow instead of wrapping.
+bool AddDigit(std::uint64_t& value, unsigned base, unsigned digit, std::uint64_t limit)
+{
+    if (value > (limit - digit) / base)
+        return false;
+    value = value * base + digit;
+    return true;
+}
+
+class TTextFormParser
+{
+public:
+    explicit TTextFormParser(String text) : FText(std::move(text))
+    {
+        if (!FText.empty() && FText[0] == 0xFEFF)
+            FPos = 1;
+    }
+
+    TFormObject Parse()
+    {
+        TFormObject root = Object(0);
+        SkipBlanks();
+        if (!AtEnd())
+            Expected(u"end of file after the root object's 'end'");
+        return root;
+    }
+
+private:
+    bool AtEnd() const { return FPos >= FText.size(); }
+    char16_t At(std::size_t i) const { return i < FText.size() ? FText[i] : char16_t{0}; }
+    char16_t Cur() const { return At(FPos); }
+
+    void SkipBlanks()
+    {
+        for (; !AtEnd(); ++FPos) {
+            const char16_t c = Cur();
+            if (c == u'\n')
+                ++FLine;
+            else if (c != u' ' && c != u'\t' && c != u'\r')
+                break;
+        }
+    }
+
+    [[noreturn]] void Error(const String& message) const
+    {
+        throw EParserError(u"Line " + IntToStr(FLine) + u": " + message);
+    }
+
+    String Describe() const
+    {
+        if (AtEnd())
+            return u"end of file";
+        if (IsIdentStart(Cur())) {
+            std::size_t end = FPos;
+            while (IsIdentChar(At(end)))
+                ++end;
+            return u"'" + FText.substr(FPos, end - FPos) + u"'";
+        }
+        if (Cur() > u' ' && Cur() < 0x7F)
+            return u"'" + String(1, Cur()) + u"'";
+        return u"character #" + IntToStr(Cur());
+    }
+
+    [[noreturn]] void Expected(const String& what) const
+    {
+        Error(u"expected " + what + u", found " + Describe());
+    }
+
+    void Enter(int depth) const
+    {
+        if (depth >= FormMaxDepth)
+            Error(u"nesting deeper than " + IntToStr(FormMaxDepth) + u" levels");
+    }
+
+    bool Accept(char16_t c)
+    {
+        SkipBlanks();
+        if (Cur() != c)
+            return false;
+        ++FPos;
+        return true;
+    }
+
+    void Expect(char16_t c, const String& what)
+    {
+        if (!Accept(c))
+            Expected(what);
+    }
+
+    // Letters, digits and underscores; with `dotted`, also names joined by dots ("Font.Style").
+    String Identifier(bool dotted, const String& what)
+    {
+        SkipBlanks();
+        if (!IsIdentStart(Cur()))
+            Expected(what);
+        const std::size_t start = FPos;
+        for (;;) {
+            while (IsIdentChar(Cur()))
+                ++FPos;
+            if (!dotted || Cur() != u'.' || !IsIdentStart(At(FPos + 1)))
+                break;
+            ++FPos;
+        }
+        return FText.substr(start, FPos - start);
+    }
+
+    // The next plain word in lower case without consuming it; empty when no identifier follows.
+    String PeekWord()
+    {
+        SkipBlanks();
+        std::size_t end = FPos;
+        while (IsIdentChar(At(end)))
+            ++end;
+        if (!IsIdentStart(Cur()))
+            return String();
+        return LowerCase(FText.substr(FPos, end - FPos));
+    }
+
+    TFormObject Object(int depth)
+    {
+        Enter(depth);
+        TFormObject obj;
+        const String keyword = PeekWord();
+        if (!IsObjectKeyword(keyword))
+            Expected(u"'object', 'inherited' or 'inline'");
+        Identifier(false, keyword);
+        if (keyword == u"inherited")
+            obj.Flags = ffInherited;
+        else if (keyword == u"inline")
+            obj.Flags = ffInline;
+        const String first = Identifier(true, u"an object name or a class name");
+        if (Accept(u':')) {
+            obj.Name = first;
+            obj.ClassName = Identifier(true, u"a class name");
+        } else {
+            obj.ClassName = first;
+        }
+        if (Accept(u'[')) {
+            obj.Flags |= ffChildPos;
+            obj.ChildPos = BracketedInteger(u"a child position");
+        }
+        for (String word = PeekWord(); word != u"end" && !IsObjectKeyword(word); word = PeekWord()) {
+            if (word.empty())
+                Expected(u"a property name, 'object' or 'end'");
+            obj.Properties.push_back(Property(depth));
+        }
+        for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
+            if (!IsObjectKeyword(word))
+                Expected(u"'object' or 'end'");
+            obj.Children.push_back(Object(depth + 1));
+        }
+        Identifier(false, u"'end'");
+        return obj;
+    }
+
+    // "n]" after an opening bracket: a 32-bit integer.
+    int BracketedInteger(const String& what)
+    {
+        SkipBlanks();
+        if (!IsDigit(Cur()) && Cur() != u'-' && Cur() != u'$')
+            Expected(what);
+        const TFormValue v = Number();
+        if (!v.IsInteger() || v.Int < INT32_MIN || v.Int > INT32_MAX)
+            Error(what + u" must be a 32-bit integer");
+        Expect(u']', u"']'");
+        return static_cast<int>(v.Int);
+    }
+
+    TFormProperty Property(int depth)
+    {
+        TFormProperty prop;
+        prop.Name = Identifier(true, u"a property name");
+        Expect(u'=', u"'=' after " + prop.Name);
+        prop.Value = Value(depth);
+        return prop;
+    }
+
+    TFormValue Value(int depth)
+    {
+        SkipBlanks();
+        const char16_t c = Cur();
+        if (c == u'\'' || c == u'#')
+            return TFormValue::Str(StringValue());
+        if (c == u'-' || c == u'$' || IsDigit(c))
+            return Number();
+        if (c == u'[')
+            return Set();
+        if (c == u'(')
+            return List(depth);
+        if (c == u'{')
+            return Binary();
+        if (c == u'<')
+            return Collection(depth);
+        if (IsIdentStart(c)) {
+            const String name = Identifier(true, u"a value");
+            const String lower = LowerCase(name);
+            if (lower == u"true" || lower == u"false")
+                return TFormValue::Boolean(lower == u"true");
+            if (lower == u"nil")
+                return TFormValue::Nil();
+            return TFormValue::Ident(name);
+        }
+        Expected(u"a value");
+    }
+
+    // After a number, only a delimiter may follow ("12px" or "1.2.3" are errors).
+    void EndOfNumber(std::size_t start)
+    {
+        const char16_t c = Cur();
+        if (IsIdentChar(c) || c == u'.' || c == u'$' || c == u'\'' || c == u'#')
+            Error(u"malformed number '" + FText.substr(start, FPos - start + 1) + u"'");
+    }
+
+    TFormValue Number()
+    {
+        const std::size_t start = FPos;
+        const bool negative = Cur() == u'-';
+        if (negative)
+            ++FPos;
+        const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : std::uint64_t{INT64_MAX};
+        std::uint64_t magnitude = 0;
+        if (Cur() == u'$') {
+            ++FPos;
+            if (HexDigit(Cur()) < 0)
+                Expected(u"hexadecimal digits");
+            for (; HexDigit(Cur()) >= 0; ++FPos)
+                if (!AddDigit(magnitude, 16, static_cast<unsigned>(HexDigit(Cur())), limit))
+                    Error(u"integer out of range");
+            EndOfNumber(start);
+            return TFormValue::Integer(negative ? static_cast<std::int64_t>(0 - magnitude)
+                                                : static_cast<std::int64_t>(magnitude));
+        }
+        if (!IsDigit(Cur()))
+            Expected(u"a digit");
+        bool overflow = false;
+        for (; IsDigit(Cur()); ++FPos)
+            overflow = overflow || !AddDigit(magnitude, 10, Cur() - u'0', limit);
+        bool isFloat = false;
+        bool hasExponent = false;
+        if (Cur() == u'.' && IsDigit(At(FPos + 1))) {
+            isFloat = true;
+            for (++FPos; IsDigit(Cur()); ++FPos) {
+            }
+        }
+        if (Cur() == u'e' || Cur() == u'E') {
+            isFloat = hasExponent = true;
+            ++FPos;
+            if (Cur() == u'+' || Cur() == u'-')
+                ++FPos;
+            if (!IsDigit(Cur()))
+                Expected(u"exponent digits");
+            while (IsDigit(Cur()))
+                ++FPos;
+        }
+        const std::size_t end = FPos;
+        char16_t suffix = 0;
+        const char16_t s = static_cast<char16_t>(Cur() | 0x20);
+        if ((s == u's' || s == u'c' || s == u'd' || s == u'f') && !IsIdentChar(At(FPos + 1))) {
+            suffix = s;
+            ++FPos;
+        }
+        EndOfNumber(start);
+        const std::string literal = UTF8Encode(FText.substr(start, end - start));
+        if (suffix == u'c') {
+            if (hasExponent)
+                Error(u"a currency value has no exponent");
+            return TFormValue::Currency(Currency(literal));
+        }
+        if (!isFloat && suffix == 0) {
+            if (overflow)
+                Error(u"integer out of range");
+            return TFormValue::Integer(negative ? static_cast<std::int64_t>(0 - magnitude)
+                                                : static_cast<std::int64_t>(magnitude));
+        }
+        if (suffix == u's')
+            return TFormValue::Single(ParseFloat<float>(literal));
+        const double d = ParseFloat<double>(literal);
+        return suffix == u'd'   ? TFormValue::Date(d)
+               : suffix == u'f' ? TFormValue::Double(d)
+                                : TFormValue::Extended(d);
+    }
+
+    template <class F> F ParseFloat(const std::string& literal) const
+    {
+        F value = 0;
+        const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+        if (res.ec != std::errc() || res.ptr != literal.data() + literal.size())
+            Error(u"number out of range: " + UTF8Decode(literal));
+        return value;
+    }
+
+    // "-12.3456" to -123456, exactly: currency has four decimals.
+    std::int64_t Currency(const std::string& literal) const
+    {
+        const bool negative = !literal.empty() && literal[0] == '-';
+        const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : std::uint64_t{INT64_MAX};
+        std::uint64_t scaled = 0;
+        int decimals = -1;
+        for (char c : literal) {
+            if (c == '-')
+                continue;
+            if (c == '.') {
+                decimals = 0;
+                continue;
+            }
+            if (decimals >= 0 && ++decimals > 4)
+                Error(u"a currency value has at most four decimals");
+            if (!AddDigit(scaled, 10, static_cast<unsigned>(c - '0'), limit))
+                Error(u"currency value out of range");
+        }
+        for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
+            if (!AddDigit(scaled, 10, 0, limit))
+                Error(u"currency value out of range");
+        return negative ? static_cast<std::int64_t>(0 - scaled) : static_cast<std::int64_t>(scaled);
+    }
+
+    // Quoted parts and #n character codes, adjacent or joined by '+' (also across lines).
+    String StringValue()
+    {
+        String out;
+        for (;;) {
+            if (Cur() == u'\'') {
+                for (++FPos;; ++FPos) {
+                    if (AtEnd() || Cur() == u'\n' || Cur() == u'\r')
+                        Error(u"unterminated string");
+                    if (Cur() == u'\'') {
+                        if (At(FPos + 1) != u'\'')
+                            break;
+                        ++FPos;
+                    }
+                    out += Cur();
+                }
+                ++FPos;
+            } else {
+                ++FPos; // '#'
+                std::uint64_t code = 0;
+                const bool hex = Cur() == u'$';
+                if (hex)
+                    ++FPos;
+                const unsigned base = hex ? 16 : 10;
+                auto digit = [&](char16_t c) { return hex ? HexDigit(c) : IsDigit(c) ? c - u'0' : -1; };
+                if (digit(Cur()) < 0)
+                    Expected(u"a character code after '#'");
+                for (; digit(Cur()) >= 0; ++FPos)
+                    if (!AddDigit(code, base, static_cast<unsigned>(digit(Cur())), 0xFFFF))
+                        Error(u"character code out of range");
+                out += static_cast<char16_t>(code);
+            }
+            if (Cur() == u'\'' || Cur() == u'#')
+                continue;
+            const std::size_t pos = FPos;
+            const int line = FLine;
+            if (Accept(u'+')) {
+                SkipBlanks();
+                if (Cur() != u'\'' && Cur() != u'#')
+                    Expected(u"a string after '+'");
+                continue;
+            }
+            FPos = pos;
+            FLine = line;
+            return out;
+        }
+    }
+
+    TFormValue Set()
+    {
+        ++FPos; // '['
+        std::vector<String> names;
+        if (!Accept(u']')) {
+            do
+                names.push_back(Identifier(false, u"a set element"));
+            while (Accept(u','));
+            Expect(u']', u"',' or ']'");
+        }
+        return TFormValue::Set(std::move(names));
+    }
+
+    TFormValue List(int depth)
+    {
+        Enter(depth + 1);
+        ++FPos; // '('
+        std::vector<TFormValue> items;
+        while (!Accept(u')')) {
+            if (AtEnd())
+                Expected(u"')'");
+            items.push_back(Value(depth + 1));
+        }
+        return TFormValue::ListOf(std::move(items));
+    }
+
+    TFormValue Binary()
+    {
+        ++FPos; // '{'
+        TBytes data;
+        while (!Accept(u'}')) {
+            const int high = HexDigit(Cur());
+            if (high < 0)
+                Expected(u"hexadecimal digits or '}'");
+            ++FPos;
+            const int low = HexDigit(Cur());
+            if (low < 0)
+                Expected(u"a second hexadecimal digit");
+            ++FPos;
+            data.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        }
+        return TFormValue::Binary(std::move(data));
+    }
+
+    TFormValue Collection(int depth)
+    {
+        Enter(depth + 1);
+        ++FPos; // '<'
+        std::vector<TFormCollectionItem> items;
+        while (!Accept(u'>')) {
+            if (PeekWord() != u"item")
+                Expected(u"'item' or '>'");
+            Identifier(false, u"'item'");
+            TFormCollectionItem item;
+            if (Accept(u'[')) {
+                item.HasOrder = true;
+                item.Order = BracketedInteger(u"an item order");
+            }
+            for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
+                if (word.empty())
+                    Expected(u"a property name or 'end'");
+                item.Properties.push_back(Property(depth + 1));
+            }
+            Identifier(false, u"'end'");
+            items.push_back(std::move(item));
+        }
+        return TFormValue::Collection(std::move(items));
+    }
+
+    String FText;
+    std::size_t FPos = 0;
+    int FLine = 1;
+};
+
+} // namespace
+
+TFormObject ParseTextForm(const std::string& text)
+{
+    return TTextFormParser(UTF8Decode(text)).Parse();
+}

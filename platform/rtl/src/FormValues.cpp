@@ -1,0 +1,194 @@
+// The form value model: factories that choose the writer's kinds, and comparison.
+#include "FormValues.hpp"
+
+#include "SysUtils.hpp"
+
+#include <cstring>
+#include <limits>
+
+String ValueTypeName(TValueType type)
+{
+    static const char16_t* const names[] = {
+        u"vaNull",    u"vaList",  u"vaInt8",       u"vaInt16",  u"vaInt32",    u"vaExtended",
+        u"vaString",  u"vaIdent", u"vaFalse",      u"vaTrue",   u"vaBinary",   u"vaSet",
+        u"vaLString", u"vaNil",   u"vaCollection", u"vaSingle", u"vaCurrency", u"vaDate",
+        u"vaWString", u"vaInt64", u"vaUTF8String", u"vaDouble"};
+    const auto i = static_cast<std::size_t>(type);
+    if (i < sizeof names / sizeof names[0])
+        return names[i];
+    return u"value type " + IntToStr(static_cast<int>(i));
+}
+
+namespace {
+TFormValue Of(TValueType type)
+{
+    TFormValue v;
+    v.Type = type;
+    return v;
+}
+
+template <class T> bool Fits(std::int64_t value)
+{
+    return value >= std::numeric_limits<T>::min() && value <= std::numeric_limits<T>::max();
+}
+
+// Bitwise, so that NaNs compare equal to themselves and -0 differs from 0: a round trip keeps bits.
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+} // namespace
+
+TFormValue TFormValue::Integer(std::int64_t value)
+{
+    TFormValue v;
+    v.Int = value;
+    if (Fits<std::int8_t>(value))
+        v.Type = TValueType::vaInt8;
+    else if (Fits<std::int16_t>(value))
+        v.Type = TValueType::vaInt16;
+    else if (Fits<std::int32_t>(value))
+        v.Type = TValueType::vaInt32;
+    else
+        v.Type = TValueType::vaInt64;
+    return v;
+}
+
+TFormValue TFormValue::Str(const String& text)
+{
+    bool ascii = text.size() <= 255;
+    for (std::size_t i = 0; ascii && i < text.size(); ++i)
+        ascii = text[i] < 0x80;
+    return OfText(ascii ? TValueType::vaString : TValueType::vaWString, text);
+}
+
+TFormValue TFormValue::OfText(TValueType type, const String& text)
+{
+    TFormValue v = Of(type);
+    v.Text = text;
+    return v;
+}
+
+TFormValue TFormValue::Boolean(bool value)
+{
+    return Of(value ? TValueType::vaTrue : TValueType::vaFalse);
+}
+
+TFormValue TFormValue::Ident(const String& name)
+{
+    return OfText(TValueType::vaIdent, name);
+}
+
+TFormValue TFormValue::Nil()
+{
+    return Of(TValueType::vaNil);
+}
+
+TFormValue TFormValue::Binary(TBytes data)
+{
+    TFormValue v = Of(TValueType::vaBinary);
+    v.Data = std::move(data);
+    return v;
+}
+
+TFormValue TFormValue::Set(std::vector<String> names)
+{
+    TFormValue v = Of(TValueType::vaSet);
+    v.Names = std::move(names);
+    return v;
+}
+
+TFormValue TFormValue::ListOf(std::vector<TFormValue> items)
+{
+    TFormValue v = Of(TValueType::vaList);
+    v.List = std::move(items);
+    return v;
+}
+
+TFormValue TFormValue::Collection(std::vector<TFormCollectionItem> items)
+{
+    TFormValue v = Of(TValueType::vaCollection);
+    v.Items = std::move(items);
+    return v;
+}
+
+namespace {
+TFormValue OfFloat(TValueType type, double value)
+{
+    TFormValue v = Of(type);
+    v.Float = value;
+    return v;
+}
+} // namespace
+
+TFormValue TFormValue::Extended(double value)
+{
+    return OfFloat(TValueType::vaExtended, value);
+}
+TFormValue TFormValue::Single(float value)
+{
+    return OfFloat(TValueType::vaSingle, value);
+}
+TFormValue TFormValue::Double(double value)
+{
+    return OfFloat(TValueType::vaDouble, value);
+}
+TFormValue TFormValue::Date(double value)
+{
+    return OfFloat(TValueType::vaDate, value);
+}
+
+TFormValue TFormValue::Currency(std::int64_t scaledBy10000)
+{
+    TFormValue v = Of(TValueType::vaCurrency);
+    v.Int = scaledBy10000;
+    return v;
+}
+
+bool TFormValue::IsInteger() const
+{
+    return Type == TValueType::vaInt8 || Type == TValueType::vaInt16 || Type == TValueType::vaInt32 ||
+           Type == TValueType::vaInt64;
+}
+
+bool TFormValue::IsString() const
+{
+    return Type == TValueType::vaString || Type == TValueType::vaLString || Type == TValueType::vaWString ||
+           Type == TValueType::vaUTF8String;
+}
+
+bool TFormValue::IsFloat() const
+{
+    return Type == TValueType::vaExtended || Type == TValueType::vaSingle || Type == TValueType::vaDate ||
+           Type == TValueType::vaDouble;
+}
+
+bool TFormValue::operator==(const TFormValue& other) const
+{
+    return Type == other.Type && Int == other.Int && SameBits(Float, other.Float) && Text == other.Text &&
+           Data == other.Data && Names == other.Names && List == other.List && Items == other.Items;
+}
+
+bool TFormProperty::operator==(const TFormProperty& other) const
+{
+    return Name == other.Name && Value == other.Value;
+}
+
+bool TFormCollectionItem::operator==(const TFormCollectionItem& other) const
+{
+    return HasOrder == other.HasOrder && Order == other.Order && Properties == other.Properties;
+}
+
+const TFormValue* TFormObject::FindProperty(const String& name) const
+{
+    for (const auto& p : Properties)
+        if (p.Name == name)
+            return &p.Value;
+    return nullptr;
+}
+
+bool TFormObject::operator==(const TFormObject& other) const
+{
+    return Flags == other.Flags && ChildPos == other.ChildPos && ClassName == other.ClassName &&
+           Name == other.Name && Properties == other.Properties && Children == other.Children;
+}
