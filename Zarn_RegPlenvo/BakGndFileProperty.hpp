@@ -3,11 +3,18 @@
 
 #include "DesignEditors.hpp"
 
-class TBakGndFileProperty : public TClassProperty {
+class TBakGndImg;
+
+class TBakGndFileProperty : public TClassProperty
+{
     PUBLISHED_CLASS(TBakGndFileProperty, TClassProperty);
 
 public:
     TBakGndFileProperty() = default;
     void Edit() override;
     TPropertyAttributes GetAttributes() override;
+
+private:
+    // The edited image object, fetched afresh for every use: no reference outlives ShowModal.
+    TBakGndImg* Image();
 };

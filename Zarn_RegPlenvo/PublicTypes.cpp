@@ -1,6 +1,14 @@
+#include "BakBMPEditor.hpp"
 #include "Zarn_RegPlenvo.hpp"
 
 namespace Zarn_RegPlenvo {
-const PTypeInfo* PublicTypes() { return nullptr; }
-int PublicTypeCount() { return 0; }
+const PTypeInfo* PublicTypes()
+{
+    static const PTypeInfo types[] = {TypeInfoOf<TdvBakBMPEditor>()};
+    return types;
+}
+int PublicTypeCount()
+{
+    return 1;
+}
 } // namespace Zarn_RegPlenvo

@@ -12,11 +12,17 @@ int UnitInitCount = 0;
 extern "C" void ZarnRegPlenvoRegister()
 {
     ForceDemandLoadState(dlDisable);
-    RegisterComponents(PalettePage, {ClassOf<TDravon>(), ClassOf<TImpedanceDiagram>(), ClassOf<TIsolineView>(),
-                                     ClassOf<TQuartileView>(), ClassOf<TDialMeter>(), ClassOf<THueLegend>(),
-                                     ClassOf<TSurfaceView>(), ClassOf<TOrbitView>()});
+    RegisterComponents(PalettePage, {ClassOf<TDravon>(), ClassOf<TImpedanceDiagram>(),
+                                     ClassOf<TIsolineView>(), ClassOf<TQuartileView>(), ClassOf<TDialMeter>(),
+                                     ClassOf<THueLegend>(), ClassOf<TSurfaceView>(), ClassOf<TOrbitView>()});
     RegisterPropertyEditor(TypeInfoOf<TBakGndImg>(), ClassOf<TDravon>(), u"", ClassOf<TBakGndFileProperty>());
 }
 
-extern "C" void ZarnRegPlenvoInitialization() { --UnitInitCount; }
-extern "C" void ZarnRegPlenvoFinalization() { ++UnitInitCount; }
+extern "C" void ZarnRegPlenvoInitialization()
+{
+    --UnitInitCount;
+}
+extern "C" void ZarnRegPlenvoFinalization()
+{
+    ++UnitInitCount;
+}

@@ -1,11 +1,14 @@
 #include "Commands.hpp"
 
 #include "DesignIntf.hpp"
+#include "Graphics.hpp"
 #include "Json.hpp"
 #include "PackageHost.hpp"
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -240,5 +243,26 @@ int LoadCommand(const std::string& package, const TOptions& options)
         std::printf("  %s for %s properties of %s%s\n", e.Editor.c_str(), e.Type.c_str(),
                     e.Component.empty() ? "any class" : e.Component.c_str(),
                     e.Property.empty() ? " (every property of the type)" : (" named " + e.Property).c_str());
+    return 0;
+}
+
+int PictureCommand(const std::string& file, const TOptions& options)
+{
+    TPicture picture;
+    picture.LoadFromFile(UTF8Decode(file));
+    if (!options.Rgba.empty()) {
+        const auto* bitmap = dynamic_cast<const TBitmap*>(picture.GetGraphic());
+        if (!bitmap)
+            throw EInvalidOperation(u"The picture has no pixels to write");
+        std::string bytes;
+        bytes.reserve(bitmap->GetPixels().size() * 4);
+        for (std::uint32_t p : bitmap->GetPixels())
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<char>(p >> shift & 0xFF));
+        std::ofstream out(std::filesystem::u8path(options.Rgba), std::ios::binary);
+        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
+            throw EInOutError(u"Cannot write " + UTF8Decode(options.Rgba));
+    }
+    std::printf("%s\n", Narrow(IntToStr(picture.GetWidth()) + u"  X  " + IntToStr(picture.GetHeight())).c_str());
     return 0;
 }

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-struct TOptions {
+struct TOptions
+{
     bool Json = false;
     bool Trace = false;
+    std::string Input; // --input: the user's actions for the headless backend
+    std::string Form;  // --form: a text form file that holds the component
+    std::string Rgba;  // --rgba: where the picture command writes the pixels
 };
 
 // Runs a command; an exception out of it becomes a message on stderr and exit code 1.
@@ -15,3 +19,6 @@ int RunCommand(const std::function<int()>& command);
 
 int InfoCommand(const std::string& package, const TOptions& options);
 int LoadCommand(const std::string& package, const TOptions& options);
+// Loads a picture as the dialog's preview does and prints its dimension text "W  X  H"; with --rgba
+// it also writes the pixels as 8-bit R, G, B, A, rows top first.
+int PictureCommand(const std::string& file, const TOptions& options);

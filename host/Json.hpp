@@ -7,7 +7,8 @@
 #include <variant>
 #include <vector>
 
-class Json {
+class Json
+{
 public:
     using Array = std::vector<Json>;
     using Object = std::vector<std::pair<std::string, Json>>; // keeps insertion order

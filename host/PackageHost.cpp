@@ -8,7 +8,10 @@ namespace {
 TPackageHost* CurrentHost = nullptr;
 std::vector<std::string>* CurrentCalls = nullptr;
 
-std::string Narrow(const String& s) { return UTF8Encode(s); }
+std::string Narrow(const String& s)
+{
+    return UTF8Encode(s);
+}
 
 bool FindRes(HINST module, int type, const TResId& name, TResourceBytes& out)
 {
@@ -16,7 +19,8 @@ bool FindRes(HINST module, int type, const TResId& name, TResourceBytes& out)
 }
 
 // Frees a module on every path out of a scope.
-struct ModuleGuard {
+struct ModuleGuard
+{
     HINST Module;
     ~ModuleGuard()
     {
@@ -98,8 +102,9 @@ void TPackageHost::Load(const std::string& path)
     for (const auto& req : FMetadata.Info.Requires) {
         const std::string reqPath = dir + req.Name;
         if (!FileExists(UTF8Decode(reqPath)))
-            throw EPackageError(UTF8Decode("Required package " + req.Name + " of " + FMetadata.Info.Package.Name +
-                                           " not found (looked for " + reqPath + ")"));
+            throw EPackageError(UTF8Decode("Required package " + req.Name + " of " +
+                                           FMetadata.Info.Package.Name + " not found (looked for " + reqPath +
+                                           ")"));
         Trace("load required package " + req.Name);
         FRequired.push_back(LoadModule(UTF8Decode(reqPath)));
     }
@@ -122,7 +127,8 @@ void TPackageHost::Register()
         CurrentHost->OnRegisterComponents(page, classes);
     };
     SetRegistrationObserver([](const String& call) { CurrentCalls->push_back(UTF8Encode(call)); });
-    struct Restore {
+    struct Restore
+    {
         ~Restore()
         {
             RegisterComponentsProc = nullptr;
@@ -157,11 +163,14 @@ void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TC
     for (TClass cls : classes) {
         TPaletteClass entry;
         entry.Name = Narrow(cls->Name);
+        entry.Class = cls;
         TResourceBytes bmp;
-        if (FindModuleResource(FModule, TResId::Of(RT_BITMAP_ID), TResId::Of(UpperCase(cls->Name)), -1, bmp) &&
+        if (FindModuleResource(FModule, TResId::Of(RT_BITMAP_ID), TResId::Of(UpperCase(cls->Name)), -1,
+                               bmp) &&
             bmp.Size >= 16) {
             auto u32 = [&bmp](std::size_t at) {
-                return static_cast<std::int32_t>(bmp.Data[at] | bmp.Data[at + 1] << 8 | bmp.Data[at + 2] << 16 |
+                return static_cast<std::int32_t>(bmp.Data[at] | bmp.Data[at + 1] << 8 |
+                                                 bmp.Data[at + 2] << 16 |
                                                  static_cast<std::uint32_t>(bmp.Data[at + 3]) << 24);
             };
             entry.BitmapSize = bmp.Size;

@@ -9,18 +9,22 @@
 #include <string>
 #include <vector>
 
-struct TPaletteClass {
+struct TPaletteClass
+{
     std::string Name;
+    TClass Class = nullptr; // valid while the package is loaded
     int BitmapWidth = 0, BitmapHeight = 0, BitmapBitsPerPixel = 0;
     std::size_t BitmapSize = 0; // 0 when the package carries no bitmap for the class
 };
 
-struct TPalettePage {
+struct TPalettePage
+{
     std::string Name;
     std::vector<TPaletteClass> Classes;
 };
 
-struct TPackageMetadata {
+struct TPackageMetadata
+{
     std::string File;
     std::string Description;
     TPackageInfoData Info;
@@ -34,7 +38,8 @@ struct TPackageMetadata {
 // Reads a package's metadata without running its code where the OS allows it.
 TPackageMetadata ReadPackageMetadata(const std::string& path);
 
-class TPackageHost {
+class TPackageHost
+{
 public:
     using TTrace = std::function<void(const std::string& event)>;
     explicit TPackageHost(TTrace trace = nullptr);

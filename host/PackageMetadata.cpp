@@ -2,9 +2,12 @@
 
 namespace {
 
-class Reader {
+class Reader
+{
 public:
-    Reader(const std::uint8_t* data, std::size_t size, const char* what) : FData(data), FSize(size), FWhat(what) {}
+    Reader(const std::uint8_t* data, std::size_t size, const char* what)
+        : FData(data), FSize(size), FWhat(what)
+    {}
 
     std::size_t Pos() const { return FPos; }
     std::size_t Remaining() const { return FSize - FPos; }
@@ -153,7 +156,8 @@ std::uint16_t ParsePlatformTargets(const std::uint8_t* data, std::size_t size)
 
 namespace {
 // A version block: length, value length, type, key, padding, value, padding, children.
-struct Block {
+struct Block
+{
     std::size_t Start, End, ValueStart;
     std::uint16_t ValueLength, Type;
     String Key;

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-struct TPackageInfoData {
-    struct Unit {
+struct TPackageInfoData
+{
+    struct Unit
+    {
         std::uint8_t Flags = 0;
         std::uint8_t Hash = 0;
         std::string Name;
@@ -28,18 +30,21 @@ struct TPackageInfoData {
     unsigned Producer() const { return Flags >> 26 & 3; }
 };
 
-struct TPackageOptionsData {
+struct TPackageOptionsData
+{
     std::uint32_t Version = 0;
     std::uint32_t Options = 0;
     std::string Description;
 };
 
-struct TVersionInfoData {
+struct TVersionInfoData
+{
     std::array<std::uint16_t, 4> FileVersion{};
     std::array<std::uint16_t, 4> ProductVersion{};
     std::uint32_t FlagsMask = 0, Flags = 0, OS = 0, FileType = 0, FileSubtype = 0;
     std::uint64_t Date = 0;
-    struct StringTable {
+    struct StringTable
+    {
         std::string Key;
         std::vector<std::pair<std::string, std::string>> Strings;
     };

@@ -8,9 +8,9 @@
 #include "VclUnits.hpp"
 #include "WinApi.hpp"
 #include "XmlRtlUnits.hpp"
-#include "Zarn_RegPlenvo.hpp"
 #include "ZarnKernUnits.hpp"
 #include "ZarnQuantUnits.hpp"
+#include "Zarn_RegPlenvo.hpp"
 
 namespace units::SysInit {
 void initialization();
@@ -27,7 +27,10 @@ namespace {
 
 TLibModule ModuleRecord;
 
-#define UNIT_ENTRY(U) PackageUnitEntry{&units::U::initialization, &units::U::Finalization}
+#define UNIT_ENTRY(U)                                                                                        \
+    {                                                                                                        \
+        &units::U::initialization, &units::U::Finalization                                                   \
+    }
 
 // The units the package uses, in the order of initialisation; the package's own units do no
 // initialization work and have no entry.
@@ -72,10 +75,19 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     return static_cast<BOOL>(-1);
 }
 
-void Initialize() { PackageLoad(&PackageTable, &ModuleRecord); }
+void Initialize()
+{
+    PackageLoad(&PackageTable, &ModuleRecord);
+}
 
-void Finalize() { PackageUnload(&PackageTable, &ModuleRecord); }
+void Finalize()
+{
+    PackageUnload(&PackageTable, &ModuleRecord);
+}
 
-PackageInfo GetPackageInfoTableImpl() { return &PackageTable; }
+PackageInfo GetPackageInfoTableImpl()
+{
+    return &PackageTable;
+}
 
 } // extern "C"

@@ -8,7 +8,8 @@
 
 // The background image of a chart: which file, whether its stored name includes the folder, and
 // how it fills the chart.
-class CHART_API TBakGndImg : public TPersistent {
+class CHART_API TBakGndImg : public TPersistent
+{
     PUBLISHED_CLASS(TBakGndImg, TPersistent);
 
 public:
@@ -33,7 +34,8 @@ private:
 };
 
 // The general chart.
-class CHART_API TDravon : public TComponent {
+class CHART_API TDravon : public TComponent
+{
     PUBLISHED_CLASS(TDravon, TComponent);
 
 public:
@@ -53,7 +55,8 @@ private:
 };
 
 // A chart component with a title and a data-point count, the shape the other seven share.
-class CHART_API TChartView : public TComponent {
+class CHART_API TChartView : public TComponent
+{
     PUBLISHED_CLASS(TChartView, TComponent);
 
 public:
@@ -71,7 +74,8 @@ private:
 };
 
 #define ZARN_CHART_VIEW(Name)                                                                                \
-    class CHART_API Name : public TChartView {                                                               \
+    class CHART_API Name : public TChartView                                                                 \
+    {                                                                                                        \
         PUBLISHED_CLASS(Name, TChartView);                                                                   \
                                                                                                              \
     public:                                                                                                  \
@@ -86,7 +90,8 @@ ZARN_CHART_VIEW(TSurfaceView);
 ZARN_CHART_VIEW(TOrbitView);
 
 // A dial gauge; its face can carry a background picture too.
-class CHART_API TDialMeter : public TChartView {
+class CHART_API TDialMeter : public TChartView
+{
     PUBLISHED_CLASS(TDialMeter, TChartView);
 
 public:

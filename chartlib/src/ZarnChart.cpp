@@ -11,13 +11,17 @@ TBakGndImg::TSetterHook& SetterHook()
 } // namespace
 
 PUBLISHED_TABLE(TBakGndImg, Fields{}, Methods{},
-                Properties{Property(u"Name", &TBakGndImg::Name, &TBakGndImg::SetName),
-                           WithDefault(Property(u"IncldPath", &TBakGndImg::IncldPath, &TBakGndImg::SetIncldPath), 0),
-                           WithDefault(Property(u"FillMode", &TBakGndImg::FillMode, &TBakGndImg::SetFillMode), 0)})
+                Properties{
+                    Property(u"Name", &TBakGndImg::Name, &TBakGndImg::SetName),
+                    WithDefault(Property(u"IncldPath", &TBakGndImg::IncldPath, &TBakGndImg::SetIncldPath), 0),
+                    WithDefault(Property(u"FillMode", &TBakGndImg::FillMode, &TBakGndImg::SetFillMode), 0)})
 
 TBakGndImg::~TBakGndImg() = default;
 
-void TBakGndImg::SetSetterHook(TSetterHook hook) { SetterHook() = std::move(hook); }
+void TBakGndImg::SetSetterHook(TSetterHook hook)
+{
+    SetterHook() = std::move(hook);
+}
 
 void TBakGndImg::Notify(const char16_t* setter, const String& value)
 {
@@ -43,17 +47,19 @@ void TBakGndImg::SetFillMode(TBkgFill value)
     FillMode = value;
 }
 
-PUBLISHED_TABLE(TDravon, Fields{}, Methods{},
-                Properties{Property(u"BackImage", &TDravon::GetBackImage, nullptr),
-                           Property(u"Title", &TDravon::GetTitle, &TDravon::SetTitle),
-                           WithDefault(Property(u"ShowLegend", &TDravon::GetShowLegend, &TDravon::SetShowLegend), 1)})
+PUBLISHED_TABLE(
+    TDravon, Fields{}, Methods{},
+    Properties{Property(u"BackImage", &TDravon::GetBackImage, nullptr),
+               Property(u"Title", &TDravon::GetTitle, &TDravon::SetTitle),
+               WithDefault(Property(u"ShowLegend", &TDravon::GetShowLegend, &TDravon::SetShowLegend), 1)})
 
 TDravon::TDravon(TComponent* owner) : TComponent(owner) {}
 TDravon::~TDravon() = default;
 
 PUBLISHED_TABLE(TChartView, Fields{}, Methods{},
                 Properties{Property(u"Title", &TChartView::GetTitle, &TChartView::SetTitle),
-                           WithDefault(Property(u"Resolution", &TChartView::GetResolution, &TChartView::SetResolution),
+                           WithDefault(Property(u"Resolution", &TChartView::GetResolution,
+                                                &TChartView::SetResolution),
                                        64)})
 
 TChartView::TChartView(TComponent* owner) : TComponent(owner) {}

@@ -1,6 +1,6 @@
 // The host's package commands: what they print for scripts, and how they fail.
-#include "Commands.hpp"
 #include "Classes.hpp"
+#include "Commands.hpp"
 #include "PackageHost.hpp"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,14 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Bin(const char* file) { return std::string(BPL_BIN) + "/" + file; }
+std::string Bin(const char* file)
+{
+    return std::string(BPL_BIN) + "/" + file;
+}
 
 // Runs a command with stdout and stderr captured.
-struct Captured {
+struct Captured
+{
     int Code = 0;
     std::string Out, Err;
 };
@@ -55,11 +59,16 @@ TEST(HostCommands, TraceShowsTheLifecycleInOrder)
     trace.Trace = true;
     const Captured c = RunCaptured([&] { return LoadCommand(Bin("zarnplenvo_121DU.bpl"), trace); });
     ASSERT_EQ(c.Code, 0) << c.Err;
-    const char* events[] = {"load required package zarnplenvo_rt_121DU.bpl", "load package zarnplenvo_121DU",
-                            "module registered: zarnplenvo_121DU.bpl",     "call Initialize",
-                            "unit initialized: SysInit",                   "call Register of unit Zarn_RegPlenvo",
-                            "call Finalize",                               "unit finalized: SysInit",
-                            "unload package zarnplenvo_121DU",             "module unregistered: zarnplenvo_121DU.bpl"};
+    const char* events[] = {"load required package zarnplenvo_rt_121DU.bpl",
+                            "load package zarnplenvo_121DU",
+                            "module registered: zarnplenvo_121DU.bpl",
+                            "call Initialize",
+                            "unit initialized: SysInit",
+                            "call Register of unit Zarn_RegPlenvo",
+                            "call Finalize",
+                            "unit finalized: SysInit",
+                            "unload package zarnplenvo_121DU",
+                            "module unregistered: zarnplenvo_121DU.bpl"};
     std::size_t pos = c.Out.find("load required package");
     for (const char* e : events) {
         const std::size_t at = c.Out.find(e, pos);
@@ -72,8 +81,10 @@ TEST(HostCommands, FailuresGiveAMessageAndANonZeroExitCode)
 {
     const fs::path lonely = fs::path(BPL_BIN) / "host-test-lonely";
     fs::create_directories(lonely);
-    fs::copy_file(Bin("zarnplenvo_121DU.bpl"), lonely / "zarnplenvo_121DU.bpl", fs::copy_options::overwrite_existing);
-    struct Cleanup {
+    fs::copy_file(Bin("zarnplenvo_121DU.bpl"), lonely / "zarnplenvo_121DU.bpl",
+                  fs::copy_options::overwrite_existing);
+    struct Cleanup
+    {
         fs::path Dir;
         ~Cleanup() { fs::remove_all(Dir); }
     } cleanup{lonely};
@@ -94,7 +105,7 @@ TEST(HostCommands, FailuresGiveAMessageAndANonZeroExitCode)
 
 TEST(HostCommands, AnExceptionOutOfACommandBecomesAMessage)
 {
-    const Captured c = RunCaptured([] () -> int { throw EComponentError(u"Register failed"); });
+    const Captured c = RunCaptured([]() -> int { throw EComponentError(u"Register failed"); });
     EXPECT_EQ(c.Code, 1);
     EXPECT_NE(c.Err.find("EComponentError: Register failed"), std::string::npos);
 }

@@ -27,7 +27,8 @@ TEST(PackageMetadata, ReadsTheRealPackage)
     ASSERT_EQ(md.Version.StringTables.size(), 1u);
     EXPECT_EQ(md.Version.StringTables[0].Key, "040904E4");
     ASSERT_EQ(md.Version.StringTables[0].Strings.size(), 6u);
-    EXPECT_EQ(md.Version.StringTables[0].Strings[2], (std::pair<std::string, std::string>{"FileVersion", "12.1.0.1"}));
+    EXPECT_EQ(md.Version.StringTables[0].Strings[2],
+              (std::pair<std::string, std::string>{"FileVersion", "12.1.0.1"}));
     EXPECT_EQ(md.Version.Translations, (std::vector<std::uint32_t>{0x0409 | 1252u << 16}));
 }
 
@@ -45,7 +46,8 @@ TEST(PackageMetadata, HostileBytesRaiseAndNeverOverrun)
     const std::uint8_t unterminated[] = {0, 0, 0x30, 0x4C, 1, 0, 0, 0, 7, 'a', 'b'};
     EXPECT_THROW(ParsePackageInfo(unterminated, sizeof unterminated), EPackageError);
     // Every prefix of a valid record is refused cleanly.
-    std::vector<std::uint8_t> valid = {0, 0, 0x30, 0x4C, 1, 0, 0, 0, 5, 'a', 0, 1, 0, 0, 0, 3, 5, 'u', 0, 6, 'p', 0};
+    std::vector<std::uint8_t> valid = {0, 0, 0x30, 0x4C, 1, 0, 0,   0, 5, 'a', 0,
+                                       1, 0, 0,    0,    3, 5, 'u', 0, 6, 'p', 0};
     EXPECT_NO_THROW(ParsePackageInfo(valid.data(), valid.size()));
     for (std::size_t n = 0; n < valid.size(); ++n) {
         std::vector<std::uint8_t> prefix(valid.begin(), valid.begin() + static_cast<long>(n));

@@ -9,11 +9,13 @@
 
 namespace {
 
-struct OsModule : ::testing::Test {
+struct OsModule : ::testing::Test
+{
     static void SetUpTestSuite()
     {
         const String file = BinPath("zarnplenvo_121DU.bpl");
-        Module = LoadLibraryExW(std::wstring(file.begin(), file.end()).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        Module = LoadLibraryExW(std::wstring(file.begin(), file.end()).c_str(), nullptr,
+                                LOAD_WITH_ALTERED_SEARCH_PATH);
         ASSERT_NE(Module, nullptr);
         wchar_t name[MAX_PATH];
         Path.assign(name, GetModuleFileNameW(Module, name, MAX_PATH));
@@ -76,11 +78,12 @@ TEST_F(OsModule, ExportsItsEntryPointAsThePackageUnitsInitialization)
     const auto* base = reinterpret_cast<const unsigned char*>(Module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base + dos->e_lfanew);
-    EXPECT_EQ(reinterpret_cast<const unsigned char*>(GetProcAddress(Module, "@Zarnplenvo_121du@initialization$qqrv")),
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(
+                  GetProcAddress(Module, "@Zarnplenvo_121du@initialization$qqrv")),
               base + nt->OptionalHeader.AddressOfEntryPoint);
-    for (const char* name : {"Initialize", "Finalize", "@Zarn_regplenvo@Register$qqrv", "__dbk_fcall_wrapper",
-                             "dbkFCallWrapperAddr", "@Zarn_regplenvo@initialization$qqrv",
-                             "@Zarn_regplenvo@Finalization$qqrv"})
+    for (const char* name :
+         {"Initialize", "Finalize", "@Zarn_regplenvo@Register$qqrv", "__dbk_fcall_wrapper",
+          "dbkFCallWrapperAddr", "@Zarn_regplenvo@initialization$qqrv", "@Zarn_regplenvo@Finalization$qqrv"})
         EXPECT_NE(GetProcAddress(Module, name), nullptr) << name;
     EXPECT_EQ(GetProcAddress(Module, "@Zarn_regplenvo@TBakGndFileProperty@"), nullptr);
 }
@@ -134,12 +137,12 @@ TEST_F(OsModule, MetadataResourcesHoldTheirBytes)
 TEST_F(OsModule, PaletteBitmapsAreDistinctPicturesInTheirFormats)
 {
     const std::pair<const wchar_t*, int> bitmaps[] = {
-        {L"TDRAVON", 4},      {L"TIMPEDANCEDIAGRAM", 4}, {L"TISOLINEVIEW", 8}, {L"TQUARTILEVIEW", 8},
-        {L"TDIALMETER", 8},   {L"THUELEGEND", 8},        {L"TSURFACEVIEW", 4}, {L"TORBITVIEW", 4}};
-    const unsigned char standard16[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                             {0, 0, 128},   {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                             {128, 128, 128}, {255, 0, 0}, {0, 255, 0},   {255, 255, 0},
-                                             {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        {L"TDRAVON", 4},    {L"TIMPEDANCEDIAGRAM", 4}, {L"TISOLINEVIEW", 8}, {L"TQUARTILEVIEW", 8},
+        {L"TDIALMETER", 8}, {L"THUELEGEND", 8},        {L"TSURFACEVIEW", 4}, {L"TORBITVIEW", 4}};
+    const unsigned char standard16[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                             {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                             {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                             {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     std::vector<std::vector<unsigned char>> pixels;
     std::vector<unsigned char> table8;
     for (auto [name, bpp] : bitmaps) {
@@ -204,16 +207,19 @@ TEST_F(OsModule, VersionInformationThroughTheVersionApi)
     for (auto [key, value] : strings) {
         wchar_t* text = nullptr;
         const std::wstring query = std::wstring(L"\\StringFileInfo\\040904E4\\") + key;
-        ASSERT_TRUE(VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &len)) << key;
+        ASSERT_TRUE(VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &len))
+            << key;
         EXPECT_EQ(std::wstring(text), value);
     }
     for (const wchar_t* key : {L"CompanyName", L"LegalCopyright"}) {
         wchar_t* text = nullptr;
         const std::wstring query = std::wstring(L"\\StringFileInfo\\040904E4\\") + key;
-        EXPECT_TRUE(VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &len)) << key;
+        EXPECT_TRUE(VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &len))
+            << key;
     }
     WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len));
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                               reinterpret_cast<void**>(&translation), &len));
     ASSERT_EQ(len, 4u);
     EXPECT_EQ(translation[0], 0x0409);
     EXPECT_EQ(translation[1], 1252);

@@ -5,9 +5,13 @@
 
 #include <string>
 
-inline String BinPath(const char* file) { return UTF8Decode(std::string(BPL_BIN) + "/" + file); }
+inline String BinPath(const char* file)
+{
+    return UTF8Decode(std::string(BPL_BIN) + "/" + file);
+}
 
-struct LoadedModule {
+struct LoadedModule
+{
     explicit LoadedModule(const String& path) : Handle(LoadModule(path)) {}
     ~LoadedModule()
     {
@@ -17,7 +21,10 @@ struct LoadedModule {
     LoadedModule(const LoadedModule&) = delete;
     LoadedModule& operator=(const LoadedModule&) = delete;
 
-    template <class F> F* Export(const char* name) const { return reinterpret_cast<F*>(GetModuleExport(Handle, name)); }
+    template <class F> F* Export(const char* name) const
+    {
+        return reinterpret_cast<F*>(GetModuleExport(Handle, name));
+    }
 
     HINST Handle;
 };

@@ -16,9 +16,13 @@ void RecordComponents(const String& page, const std::vector<TClass>& classes)
     Calls.push_back(call + ")");
 }
 
-void RecordCall(const String& call) { Calls.push_back(UTF8Encode(call)); }
+void RecordCall(const String& call)
+{
+    Calls.push_back(UTF8Encode(call));
+}
 
-struct RegistrationTest : ::testing::Test {
+struct RegistrationTest : ::testing::Test
+{
     void SetUp() override
     {
         Calls.clear();
@@ -103,7 +107,8 @@ TEST_F(RegistrationTest, RegisterMakesItsThreeCallsInOrder)
     Register();
     const std::vector<std::string> expected = {
         "ForceDemandLoadState(dlDisable)",
-        "RegisterComponents(Zarn-Chart TDravon TImpedanceDiagram TIsolineView TQuartileView TDialMeter THueLegend "
+        "RegisterComponents(Zarn-Chart TDravon TImpedanceDiagram TIsolineView TQuartileView TDialMeter "
+        "THueLegend "
         "TSurfaceView TOrbitView)",
         "RegisterPropertyEditor(TBakGndImg, TDravon, '', TBakGndFileProperty)",
     };

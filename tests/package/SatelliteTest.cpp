@@ -7,7 +7,10 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-bool IsLoaded(const String& path) { return GetModuleHandleW(std::wstring(path.begin(), path.end()).c_str()); }
+bool IsLoaded(const String& path)
+{
+    return GetModuleHandleW(std::wstring(path.begin(), path.end()).c_str());
+}
 #else
 #include <dlfcn.h>
 bool IsLoaded(const String& path)
@@ -22,14 +25,16 @@ bool IsLoaded(const String& path)
 namespace fs = std::filesystem;
 
 // The modules in a folder of the test's own, so that the satellite is seen by this test alone.
-struct ModuleFolder {
+struct ModuleFolder
+{
     ModuleFolder()
     {
         fs::create_directories(Dir);
         for (const auto& entry : fs::directory_iterator(BPL_BIN)) {
             const auto ext = entry.path().extension();
             if (ext == ".bpl" || ext == ".dll")
-                fs::copy_file(entry.path(), Dir / entry.path().filename(), fs::copy_options::overwrite_existing);
+                fs::copy_file(entry.path(), Dir / entry.path().filename(),
+                              fs::copy_options::overwrite_existing);
         }
     }
     ~ModuleFolder() { fs::remove_all(Dir); }

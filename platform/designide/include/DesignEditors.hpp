@@ -7,7 +7,8 @@
 #include <functional>
 #include <memory>
 
-enum TPropertyAttribute : std::uint8_t {
+enum TPropertyAttribute : std::uint8_t
+{
     paValueList,
     paSubProperties,
     paDialog,
@@ -26,7 +27,8 @@ enum TPropertyAttribute : std::uint8_t {
 };
 
 // A set of attributes, one bit per member in declaration order.
-class TPropertyAttributes {
+class TPropertyAttributes
+{
 public:
     constexpr TPropertyAttributes() = default;
     constexpr TPropertyAttributes(std::initializer_list<TPropertyAttribute> members)
@@ -55,16 +57,20 @@ private:
 DESIGNIDE_API String AttributeName(TPropertyAttribute member);
 
 // The designer that property editors report to.
-class DESIGNIDE_API IDesigner {
+class DESIGNIDE_API IDesigner
+{
 public:
     virtual ~IDesigner();
     virtual void Modified() = 0;
+    // The component being designed (a form), whose methods event properties name; nullptr if none.
+    virtual TComponent* GetRoot() { return nullptr; }
 };
 
 class TPropertyEditor;
 using TGetPropProc = std::function<void(std::unique_ptr<TPropertyEditor> editor)>;
 
-class DESIGNIDE_API TPropertyEditor : public TPersistent {
+class DESIGNIDE_API TPropertyEditor : public TPersistent
+{
     PUBLISHED_CLASS(TPropertyEditor, TPersistent);
 
 public:
@@ -92,28 +98,43 @@ public:
     virtual void SetValue(const std::string& value);
     virtual void SetValue(const String& value);
 
+    // Values of the first component's property; setters write every selected component.
     NativeInt GetOrdValue();
     NativeInt GetOrdValueAt(int index);
     void SetOrdValue(NativeInt value);
     String GetStrValue();
+    String GetStrValueAt(int index);
     void SetStrValue(const String& value);
+    double GetFloatValue();
+    double GetFloatValueAt(int index);
+    void SetFloatValue(double value);
+    TNotifyEvent GetMethodValue();
+    TNotifyEvent GetMethodValueAt(int index);
+    void SetMethodValue(const TNotifyEvent& value);
+
     int PropCount() const { return static_cast<int>(FProps.size()); }
     TPersistent* GetComponent(int index) const;
+    PPropInfo GetPropInfoAt(int index) const;
     IDesigner* Designer() const { return FDesigner; }
 
 protected:
     void Modified();
 
 private:
-    struct Entry {
+    struct Entry
+    {
         TPersistent* Instance = nullptr;
         PPropInfo PropInfo = nullptr;
     };
+    const Entry& EntryAt(int index) const;
+
     IDesigner* FDesigner = nullptr;
     std::vector<Entry> FProps;
 };
 
-class DESIGNIDE_API TClassProperty : public TPropertyEditor {
+// An object-valued property: shown as its type name, expanded into the object's own properties.
+class DESIGNIDE_API TClassProperty : public TPropertyEditor
+{
     PUBLISHED_CLASS(TClassProperty, TPropertyEditor);
 
 public:

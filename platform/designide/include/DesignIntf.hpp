@@ -6,7 +6,12 @@
 #include "DesignApi.hpp"
 
 // Whether the IDE may load the package only when one of its components is needed.
-enum TDemandLoadState : std::uint8_t { dlDefault, dlDisable, dlEnable };
+enum TDemandLoadState : std::uint8_t
+{
+    dlDefault,
+    dlDisable,
+    dlEnable
+};
 
 DESIGNIDE_API void ForceDemandLoadState(TDemandLoadState state);
 
@@ -14,11 +19,12 @@ using TPropertyEditorClass = TClass;
 
 // Registers an editor for properties of a type on a component class (and its descendants), for one
 // property name or, with an empty name, every property of that type.
-DESIGNIDE_API void RegisterPropertyEditor(PTypeInfo propertyType, TClass componentClass, const String& propertyName,
-                                          TPropertyEditorClass editorClass);
+DESIGNIDE_API void RegisterPropertyEditor(PTypeInfo propertyType, TClass componentClass,
+                                          const String& propertyName, TPropertyEditorClass editorClass);
 
 // What the IDE reads back.
-struct TPropertyEditorRegistration {
+struct TPropertyEditorRegistration
+{
     PTypeInfo PropertyType;
     TClass ComponentClass;
     String PropertyName;

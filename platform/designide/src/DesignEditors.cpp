@@ -1,17 +1,28 @@
 // The base property editors.
 #include "DesignEditors.hpp"
 
-#include "PropertyEditorRegistry.hpp"
+#include "ComponentProperties.hpp"
 
 IDesigner::~IDesigner() = default;
 
 String AttributeName(TPropertyAttribute member)
 {
-    static const char16_t* const names[] = {
-        u"paValueList",    u"paSubProperties",  u"paDialog",        u"paMultiSelect",           u"paAutoUpdate",
-        u"paSortList",     u"paReadOnly",       u"paRevertable",    u"paFullWidthName",         u"paVolatileSubProperties",
-        u"paVCL",          u"paNotNestable",    u"paDisplayReadOnly", u"paCustomDropDown",      u"paValueEditable"};
-    return names[member];
+    static const char16_t* const names[] = {u"paValueList",
+                                            u"paSubProperties",
+                                            u"paDialog",
+                                            u"paMultiSelect",
+                                            u"paAutoUpdate",
+                                            u"paSortList",
+                                            u"paReadOnly",
+                                            u"paRevertable",
+                                            u"paFullWidthName",
+                                            u"paVolatileSubProperties",
+                                            u"paVCL",
+                                            u"paNotNestable",
+                                            u"paDisplayReadOnly",
+                                            u"paCustomDropDown",
+                                            u"paValueEditable"};
+    return member < sizeof names / sizeof names[0] ? String(names[member]) : String(u"?");
 }
 
 PUBLISHED_TABLE(TPropertyEditor)
@@ -26,7 +37,9 @@ void TPropertyEditor::Initialize() {}
 
 void TPropertyEditor::SetPropEntry(int index, TPersistent* instance, PPropInfo propInfo)
 {
-    FProps.at(static_cast<std::size_t>(index)) = Entry{instance, propInfo};
+    if (index < 0 || static_cast<std::size_t>(index) >= FProps.size())
+        throw EPropertyError(u"Property editor has no entry " + IntToStr(index));
+    FProps[static_cast<std::size_t>(index)] = Entry{instance, propInfo};
 }
 
 TPropertyEditor::~TPropertyEditor() = default;
@@ -43,62 +56,86 @@ bool TPropertyEditor::GetIsDefault()
 
 void TPropertyEditor::Activate() {}
 
+// The base cannot compare values it does not know; the editors of each kind can.
 bool TPropertyEditor::AllEqual()
 {
-    if (PropCount() <= 1)
-        return true;
-    const String first = GetValue();
-    auto saved = FProps;
-    bool same = true;
-    for (std::size_t i = 1; i < saved.size() && same; ++i) {
-        std::swap(FProps[0], FProps[i]);
-        same = GetValue() == first;
-        FProps = saved;
-    }
-    return same;
+    return PropCount() <= 1;
 }
 
-bool TPropertyEditor::AutoFill() { return true; }
+bool TPropertyEditor::AutoFill()
+{
+    return true;
+}
 
 void TPropertyEditor::Edit() {}
 
-TPropertyAttributes TPropertyEditor::GetAttributes() { return {paMultiSelect, paRevertable}; }
+TPropertyAttributes TPropertyEditor::GetAttributes()
+{
+    return {paMultiSelect, paRevertable};
+}
 
-int TPropertyEditor::GetEditLimit() { return 255; }
+int TPropertyEditor::GetEditLimit()
+{
+    return 255;
+}
 
-String TPropertyEditor::GetName() { return GetPropInfo()->Name; }
+String TPropertyEditor::GetName()
+{
+    return GetPropInfo()->Name;
+}
 
 void TPropertyEditor::GetProperties(const TGetPropProc&) {}
 
 PPropInfo TPropertyEditor::GetPropInfo()
 {
-    if (FProps.empty() || !FProps[0].PropInfo)
-        throw EPropertyError(u"Property editor has no property");
-    return FProps[0].PropInfo;
+    return GetPropInfoAt(0);
 }
 
-String TPropertyEditor::GetValue() { return u"(unknown)"; }
+String TPropertyEditor::GetValue()
+{
+    return u"(unknown)";
+}
 
-String TPropertyEditor::GetValueW() { return GetValue(); }
+String TPropertyEditor::GetValueW()
+{
+    return GetValue();
+}
 
 void TPropertyEditor::GetValues(const std::function<void(const String&)>&) {}
 
-void TPropertyEditor::SetValue(const std::string& value) { SetValue(UTF8Decode(value)); }
+void TPropertyEditor::SetValue(const std::string& value)
+{
+    SetValue(UTF8Decode(value));
+}
 
 void TPropertyEditor::SetValue(const String&) {}
 
-TPersistent* TPropertyEditor::GetComponent(int index) const
+const TPropertyEditor::Entry& TPropertyEditor::EntryAt(int index) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= FProps.size())
-        throw EPropertyError(u"Property editor has no component " + IntToStr(index));
-    return FProps[static_cast<std::size_t>(index)].Instance;
+    if (index < 0 || static_cast<std::size_t>(index) >= FProps.size() ||
+        !FProps[static_cast<std::size_t>(index)].PropInfo)
+        throw EPropertyError(u"Property editor has no property " + IntToStr(index));
+    return FProps[static_cast<std::size_t>(index)];
 }
 
-NativeInt TPropertyEditor::GetOrdValue() { return GetOrdValueAt(0); }
+TPersistent* TPropertyEditor::GetComponent(int index) const
+{
+    return EntryAt(index).Instance;
+}
+
+PPropInfo TPropertyEditor::GetPropInfoAt(int index) const
+{
+    return EntryAt(index).PropInfo;
+}
+
+NativeInt TPropertyEditor::GetOrdValue()
+{
+    return GetOrdValueAt(0);
+}
 
 NativeInt TPropertyEditor::GetOrdValueAt(int index)
 {
-    const Entry& e = FProps.at(static_cast<std::size_t>(index));
+    const Entry& e = EntryAt(index);
     return GetOrdProp(e.Instance, e.PropInfo);
 }
 
@@ -109,12 +146,57 @@ void TPropertyEditor::SetOrdValue(NativeInt value)
     Modified();
 }
 
-String TPropertyEditor::GetStrValue() { return GetStrProp(GetComponent(0), GetPropInfo()); }
+String TPropertyEditor::GetStrValue()
+{
+    return GetStrValueAt(0);
+}
+
+String TPropertyEditor::GetStrValueAt(int index)
+{
+    const Entry& e = EntryAt(index);
+    return GetStrProp(e.Instance, e.PropInfo);
+}
 
 void TPropertyEditor::SetStrValue(const String& value)
 {
     for (const Entry& e : FProps)
         SetStrProp(e.Instance, e.PropInfo, value);
+    Modified();
+}
+
+double TPropertyEditor::GetFloatValue()
+{
+    return GetFloatValueAt(0);
+}
+
+double TPropertyEditor::GetFloatValueAt(int index)
+{
+    const Entry& e = EntryAt(index);
+    return GetFloatProp(e.Instance, e.PropInfo);
+}
+
+void TPropertyEditor::SetFloatValue(double value)
+{
+    for (const Entry& e : FProps)
+        SetFloatProp(e.Instance, e.PropInfo, value);
+    Modified();
+}
+
+TNotifyEvent TPropertyEditor::GetMethodValue()
+{
+    return GetMethodValueAt(0);
+}
+
+TNotifyEvent TPropertyEditor::GetMethodValueAt(int index)
+{
+    const Entry& e = EntryAt(index);
+    return GetMethodProp(e.Instance, e.PropInfo);
+}
+
+void TPropertyEditor::SetMethodValue(const TNotifyEvent& value)
+{
+    for (const Entry& e : FProps)
+        SetMethodProp(e.Instance, e.PropInfo, value);
     Modified();
 }
 
@@ -127,15 +209,25 @@ void TPropertyEditor::Modified()
 PUBLISHED_TABLE(TClassProperty)
 TClassProperty::~TClassProperty() = default;
 
-TPropertyAttributes TClassProperty::GetAttributes() { return {paMultiSelect, paSubProperties, paReadOnly}; }
+TPropertyAttributes TClassProperty::GetAttributes()
+{
+    return {paMultiSelect, paSubProperties, paReadOnly};
+}
 
-String TClassProperty::GetValue() { return u"(" + GetPropInfo()->PropType->Name + u")"; }
+String TClassProperty::GetValue()
+{
+    return u"(" + GetPropInfo()->PropType->Name + u")";
+}
 
+// The sub-properties are those common to the objects that the selected components hold.
 void TClassProperty::GetProperties(const TGetPropProc& proc)
 {
-    auto* object = dynamic_cast<TPersistent*>(reinterpret_cast<TObject*>(GetOrdValue()));
-    if (!object)
-        return;
-    for (PPropInfo sub : GetPropList(object))
-        proc(CreatePropertyEditor(Designer(), object, sub));
+    std::vector<TPersistent*> objects;
+    for (int i = 0; i < PropCount(); ++i) {
+        auto* object = dynamic_cast<TPersistent*>(reinterpret_cast<TObject*>(GetOrdValueAt(i)));
+        if (!object)
+            return;
+        objects.push_back(object);
+    }
+    GetComponentProperties(objects, Designer(), proc);
 }

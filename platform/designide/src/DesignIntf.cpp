@@ -1,6 +1,8 @@
 // Registration tables of the designer.
 #include "DesignIntf.hpp"
 
+#include "DesignEditors.hpp"
+
 namespace {
 std::vector<TPropertyEditorRegistration>& Editors()
 {
@@ -16,10 +18,16 @@ void Observe(const String& call)
         Observer(call);
 }
 
-String ClassNameOf(TClass cls) { return cls ? cls->Name : String(u"nil"); }
+String ClassNameOf(TClass cls)
+{
+    return cls ? cls->Name : String(u"nil");
+}
 } // namespace
 
-void SetRegistrationObserver(TRegistrationObserver observer) { Observer = observer; }
+void SetRegistrationObserver(TRegistrationObserver observer)
+{
+    Observer = observer;
+}
 
 void ForceDemandLoadState(TDemandLoadState state)
 {
@@ -28,21 +36,34 @@ void ForceDemandLoadState(TDemandLoadState state)
     DemandLoadState = state;
 }
 
-TDemandLoadState ForcedDemandLoadState() { return DemandLoadState; }
+TDemandLoadState ForcedDemandLoadState()
+{
+    return DemandLoadState;
+}
 
 void RegisterPropertyEditor(PTypeInfo propertyType, TClass componentClass, const String& propertyName,
                             TPropertyEditorClass editorClass)
 {
     if (!propertyType)
         throw EPropertyError(u"RegisterPropertyEditor: no property type given");
+    // A null editor class is allowed: it hides the property.
+    if (editorClass && !editorClass->InheritsFrom(ClassOf<TPropertyEditor>()))
+        throw EPropertyError(u"RegisterPropertyEditor: " + editorClass->Name +
+                             u" is not a property editor class");
     Observe(u"RegisterPropertyEditor(" + propertyType->Name + u", " + ClassNameOf(componentClass) + u", '" +
             propertyName + u"', " + ClassNameOf(editorClass) + u")");
     Editors().push_back({propertyType, componentClass, propertyName, editorClass});
 }
 
-const std::vector<TPropertyEditorRegistration>& RegisteredPropertyEditors() { return Editors(); }
+const std::vector<TPropertyEditorRegistration>& RegisteredPropertyEditors()
+{
+    return Editors();
+}
 
-void BeginPackageRegistration() { DemandLoadState = dlDefault; }
+void BeginPackageRegistration()
+{
+    DemandLoadState = dlDefault;
+}
 
 void ClearRegistrations()
 {

@@ -1,0 +1,54 @@
+#include "DesignSession.hpp"
+
+#include "DesignIntf.hpp"
+
+TDesignSession::TDesignSession(const std::string& package)
+{
+    FHost.Load(package);
+    FHost.Register();
+    // As the IDE does for palette classes: form files can then name them.
+    for (const auto& page : FHost.Palette())
+        for (const auto& entry : page.Classes)
+            RegisterClass(entry.Class);
+    FRoot = std::make_unique<TComponent>(nullptr);
+    FRoot->SetName(u"Form1");
+}
+
+TDesignSession::~TDesignSession()
+{
+    // Components and registrations refer to the modules' classes: they go first.
+    FRoot.reset();
+    ClearRegistrations();
+    for (const auto& page : FHost.Palette())
+        for (const auto& entry : page.Classes)
+            UnRegisterClass(entry.Class);
+}
+
+TClass TDesignSession::RegisteredClass(const std::string& name) const
+{
+    std::string known;
+    for (const auto& page : FHost.Palette())
+        for (const auto& entry : page.Classes) {
+            if (LowerCase(entry.Class->Name) == LowerCase(UTF8Decode(name)))
+                return entry.Class;
+            known += (known.empty() ? "" : ", ") + entry.Name;
+        }
+    throw EClassNotFound(UTF8Decode("Class " + name + " is not registered by package " +
+                                    FHost.Metadata().Info.Package.Name +
+                                    " (registered: " + (known.empty() ? "none" : known) + ")"));
+}
+
+TComponent* TDesignSession::Drop(TClass cls)
+{
+    std::unique_ptr<TObject> object(cls->Create(FRoot.get()));
+    auto* component = dynamic_cast<TComponent*>(object.get());
+    if (!component)
+        throw EComponentError(u"Class " + cls->Name + u" is not a component class");
+    object.release();
+    String base = cls->Name.size() > 1 && cls->Name[0] == u'T' ? cls->Name.substr(1) : cls->Name;
+    int n = 1;
+    while (FRoot->FindComponent(base + IntToStr(n)))
+        ++n;
+    component->SetName(base + IntToStr(n));
+    return component;
+}

@@ -1,0 +1,113 @@
+// Forms and the application object.
+#pragma once
+
+#include "Controls.hpp"
+
+#include <exception>
+
+enum TPosition : std::uint8_t
+{
+    poDesigned,
+    poDefault,
+    poDefaultPosOnly,
+    poDefaultSizeOnly,
+    poScreenCenter,
+    poDesktopCenter,
+    poMainFormCenter,
+    poOwnerFormCenter,
+};
+template <> VCL_API PTypeInfo TypeInfoOf<TPosition>();
+
+class TForm;
+
+// Reads a form's resource once the most derived constructor has finished: only then does the object
+// have its final class and its fields. The form constructor's default argument makes it a temporary
+// of the creating expression, whose destructor runs at the end of that expression.
+class VCL_API TFormResourceLoad
+{
+public:
+    TFormResourceLoad() = default;
+    TFormResourceLoad(const TFormResourceLoad&) = delete;
+    TFormResourceLoad& operator=(const TFormResourceLoad&) = delete;
+    // Raises what reading the resource raised; nothing is read when construction failed.
+    ~TFormResourceLoad() noexcept(false);
+
+private:
+    friend class TForm;
+    TForm* FForm = nullptr;
+    int FUncaught = std::uncaught_exceptions();
+};
+
+class VCL_API TForm : public TWinControl
+{
+    PUBLISHED_CLASS(TForm, TWinControl);
+
+public:
+    // Creates the form and fills it from its form resource: RT_RCDATA named by the class name in
+    // upper case, in the module that holds the class (or that module's resource library). Raises
+    // EResNotFound when there is none, except for TForm itself. A derived class with a constructor
+    // of its own passes a TFormResourceLoad through as its own default argument.
+    explicit TForm(TComponent* owner, TFormResourceLoad&& load = TFormResourceLoad());
+    // Creates an empty form; no resource is read.
+    TForm(TComponent* owner, int dummy);
+    ~TForm() override;
+
+    using TControl::GetCaption;
+    using TControl::GetFont;
+    using TControl::SetCaption;
+    using TControl::SetFont;
+
+    // Shows the form and runs the window backend's modal loop until ModalResult is not mrNone;
+    // returns it. Raises EInvalidOperation when the form is visible already.
+    int ShowModal();
+    // A modal form: sets ModalResult to mrCancel, which ends the modal loop. Otherwise hides the form.
+    void Close();
+    TModalResult GetModalResult() const { return FModalResult; }
+    void SetModalResult(TModalResult value) { FModalResult = value; }
+    bool IsModal() const { return FModal; }
+
+    TColor GetColor() const { return FColor; }
+    void SetColor(TColor value) { FColor = value; }
+    bool GetOldCreateOrder() const { return FOldCreateOrder; }
+    void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
+    TPosition GetPosition() const { return FPosition; }
+    void SetPosition(TPosition value) { FPosition = value; }
+    bool GetScaled() const { return FScaled; }
+    void SetScaled(bool value) { FScaled = value; }
+    int GetPixelsPerInch() const { return FPixelsPerInch; }
+    void SetPixelsPerInch(int value) { FPixelsPerInch = value; }
+    int GetTextHeight() const { return FTextHeight; }
+    void SetTextHeight(int value) { FTextHeight = value; }
+
+private:
+    friend class TFormResourceLoad;
+    void ReadFormResource();
+
+    TModalResult FModalResult = mrNone;
+    bool FModal = false;
+    TColor FColor = clBtnFace;
+    bool FOldCreateOrder = false;
+    TPosition FPosition = poDefaultPosOnly;
+    bool FScaled = true;
+    int FPixelsPerInch = 96;
+    int FTextHeight = 13;
+};
+
+// The application: owner of the forms and dialogs that have no other, and the event dispatch's
+// handling of exceptions.
+class VCL_API TApplication : public TComponent
+{
+    PUBLISHED_CLASS(TApplication, TComponent);
+
+public:
+    explicit TApplication(TComponent* owner);
+    ~TApplication() override;
+
+    // Called inside a catch block where an exception leaves an event handler: an Exception is
+    // reported through the window backend (EAbort silently) and the program goes on; anything else
+    // goes on to the caller.
+    void HandleException(TObject* Sender);
+    void ShowException(const Exception& E);
+};
+
+VCL_API extern TApplication* Application;

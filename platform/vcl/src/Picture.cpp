@@ -1,0 +1,51 @@
+// Pictures: the graphic class is chosen by the file's extension.
+#include "Graphics.hpp"
+#include "GraphicsErrors.hpp"
+
+#include <functional>
+
+namespace {
+struct TFileFormat
+{
+    const char16_t* Extension; // lower case, without the dot
+    std::function<std::unique_ptr<TGraphic>()> Create;
+};
+
+const std::vector<TFileFormat>& FileFormats()
+{
+    static const std::vector<TFileFormat> formats = {
+        {u"bmp", [] { return std::make_unique<TBitmap>(); }},
+    };
+    return formats;
+}
+} // namespace
+
+PUBLISHED_TABLE(TPicture)
+
+TPicture::~TPicture() = default;
+
+void TPicture::LoadFromFile(const String& FileName)
+{
+    String ext = LowerCase(ExtractFileExt(FileName));
+    if (!ext.empty())
+        ext.erase(0, 1);
+    for (const TFileFormat& format : FileFormats())
+        if (ext == format.Extension) {
+            // Load into a new graphic, so that a failure leaves the current one in place.
+            std::unique_ptr<TGraphic> graphic = format.Create();
+            graphic->LoadFromFile(FileName);
+            FGraphic = std::move(graphic);
+            return;
+        }
+    throw EInvalidGraphic(u"Unknown picture file extension (." + ext + u")");
+}
+
+int TPicture::GetWidth() const
+{
+    return FGraphic ? FGraphic->GetWidth() : 0;
+}
+
+int TPicture::GetHeight() const
+{
+    return FGraphic ? FGraphic->GetHeight() : 0;
+}

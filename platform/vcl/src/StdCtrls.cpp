@@ -1,0 +1,104 @@
+// Standard controls: check box, combo box, edit box and label.
+#include "StdCtrls.hpp"
+
+#include "TypInfo.hpp"
+
+PUBLISHED_TABLE(
+    TCheckBox, Fields{}, Methods{},
+    Properties{Property(u"Caption", &TCheckBox::GetCaption, &TCheckBox::SetCaption),
+               WithDefault(Property(u"Checked", &TCheckBox::GetChecked, &TCheckBox::SetChecked), 0),
+               Property(u"Font", &TCheckBox::GetFont, &TCheckBox::SetFont),
+               WithDefault(Property(u"ParentFont", &TCheckBox::GetParentFont, &TCheckBox::SetParentFont), 1),
+               WithDefault(Property(u"TabOrder", &TCheckBox::GetTabOrder, &TCheckBox::SetTabOrder), -1),
+               Property(u"OnClick", &TCheckBox::GetOnClick, &TCheckBox::SetOnClick)})
+
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {}
+
+TCheckBox::~TCheckBox() = default;
+
+void TCheckBox::SetChecked(bool value)
+{
+    if (value == FChecked)
+        return;
+    FChecked = value;
+    TControl::Click();
+}
+
+void TCheckBox::Click()
+{
+    SetChecked(!FChecked);
+}
+
+template <> PTypeInfo TypeInfoOf<TComboBoxStyle>()
+{
+    static const TTypeInfo info =
+        MakeEnumTypeInfo(u"TComboBoxStyle", {u"csDropDown", u"csSimple", u"csDropDownList",
+                                             u"csOwnerDrawFixed", u"csOwnerDrawVariable"});
+    return &info;
+}
+
+PUBLISHED_TABLE(
+    TComboBox, Fields{}, Methods{},
+    Properties{WithDefault(Property(u"Style", &TComboBox::GetStyle, &TComboBox::SetStyle), csDropDown),
+               Property(u"Font", &TComboBox::GetFont, &TComboBox::SetFont),
+               Property(u"ItemHeight", &TComboBox::GetItemHeight, &TComboBox::SetItemHeight),
+               WithDefault(Property(u"ItemIndex", &TComboBox::GetItemIndex, &TComboBox::SetItemIndex), -1),
+               WithDefault(Property(u"ParentFont", &TComboBox::GetParentFont, &TComboBox::SetParentFont), 1),
+               WithDefault(Property(u"TabOrder", &TComboBox::GetTabOrder, &TComboBox::SetTabOrder), -1),
+               Property(u"Text", &TComboBox::GetText, &TComboBox::SetText),
+               Property(u"Items", &TComboBox::GetItems, &TComboBox::SetItems),
+               Property(u"OnClick", &TComboBox::GetOnClick, &TComboBox::SetOnClick)})
+
+TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), FItems(std::make_unique<TStringList>()) {}
+
+TComboBox::~TComboBox() = default;
+
+void TComboBox::SetText(const String& value)
+{
+    TControl::SetText(value);
+    const auto& items = FItems->Items();
+    FItemIndex = -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i] == value) {
+            FItemIndex = static_cast<int>(i);
+            break;
+        }
+}
+
+void TComboBox::SetItems(TStrings* value)
+{
+    if (value)
+        FItems->Assign(*value);
+}
+
+void TComboBox::SetItemIndex(int value)
+{
+    if (value < -1 || value >= FItems->Count())
+        throw EInvalidOperation(u"Item index " + IntToStr(value) + u" is out of range for " + GetName());
+    FItemIndex = value;
+    TControl::SetText(value < 0 ? String() : (*FItems)[value]);
+}
+
+PUBLISHED_TABLE(TEdit, Fields{}, Methods{},
+                Properties{
+                    Property(u"Font", &TEdit::GetFont, &TEdit::SetFont),
+                    WithDefault(Property(u"ParentFont", &TEdit::GetParentFont, &TEdit::SetParentFont), 1),
+                    WithDefault(Property(u"TabOrder", &TEdit::GetTabOrder, &TEdit::SetTabOrder), -1),
+                    Property(u"Text", &TEdit::GetText, &TEdit::SetText),
+                    Property(u"OnClick", &TEdit::GetOnClick, &TEdit::SetOnClick)})
+
+TEdit::TEdit(TComponent* owner) : TWinControl(owner) {}
+
+TEdit::~TEdit() = default;
+
+PUBLISHED_TABLE(TLabel, Fields{}, Methods{},
+                Properties{
+                    WithDefault(Property(u"AutoSize", &TLabel::GetAutoSize, &TLabel::SetAutoSize), 1),
+                    Property(u"Caption", &TLabel::GetCaption, &TLabel::SetCaption),
+                    Property(u"Font", &TLabel::GetFont, &TLabel::SetFont),
+                    WithDefault(Property(u"ParentFont", &TLabel::GetParentFont, &TLabel::SetParentFont), 1),
+                    Property(u"OnClick", &TLabel::GetOnClick, &TLabel::SetOnClick)})
+
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {}
+
+TLabel::~TLabel() = default;

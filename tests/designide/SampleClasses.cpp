@@ -1,0 +1,42 @@
+#include "SampleClasses.hpp"
+
+#include "TypInfo.hpp"
+
+template <> PTypeInfo TypeInfoOf<TSampleKind>()
+{
+    static const TTypeInfo info = MakeEnumTypeInfo(u"TSampleKind", {u"skLine", u"skBar", u"skPie"});
+    return &info;
+}
+
+template <> PTypeInfo TypeInfoOf<TSampleKinds>()
+{
+    static const TTypeInfo info = MakeSetTypeInfo(u"TSampleKinds", TypeInfoOf<TSampleKind>());
+    return &info;
+}
+
+PUBLISHED_TABLE(TSampleImage, Fields{}, Methods{},
+                Properties{Property(u"Caption", &TSampleImage::Caption),
+                           Property(u"Width", &TSampleImage::Width)})
+PUBLISHED_TABLE(TSampleImageEx)
+
+PUBLISHED_TABLE(TSampleBase, Fields{}, Methods{},
+                Properties{Property(u"Image", &TSampleBase::GetImage, nullptr),
+                           Property(u"Picture", &TSampleBase::GetPicture, nullptr),
+                           Property(u"Count", &TSampleBase::Count), Property(u"Kind", &TSampleBase::Kind),
+                           Property(u"Visible", &TSampleBase::Visible), Property(u"Text", &TSampleBase::Text),
+                           Property(u"Scale", &TSampleBase::Scale), Property(u"Kinds", &TSampleBase::Kinds),
+                           Property(u"OnChange", &TSampleBase::OnChange)})
+PUBLISHED_TABLE(TSampleDerived)
+PUBLISHED_TABLE(TSampleLeaf)
+
+PUBLISHED_TABLE(TSampleOther, Fields{}, Methods{},
+                Properties{Property(u"Count", &TSampleOther::Count), Property(u"Kind", &TSampleOther::Kind)})
+
+PUBLISHED_TABLE(TSampleForm, Fields{},
+                Methods{Method<&TSampleForm::ChartChange>(u"ChartChange"),
+                        Method<&TSampleForm::ChartClick>(u"ChartClick")})
+
+PUBLISHED_TABLE(TEditorA)
+PUBLISHED_TABLE(TEditorB)
+PUBLISHED_TABLE(TDialogEditor)
+int TDialogEditor::EditCalls = 0;

@@ -1,0 +1,339 @@
+// The host's designer commands: the Object Inspector's view of a dropped chart, and the background
+// image editor run with input scripts, on its own and on a component kept in a form file.
+#include "DesignerCommands.hpp"
+#include "FormText.hpp"
+#include "SysUtils.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Package = std::string(BPL_BIN) + "/zarnplenvo_121DU.bpl";
+const std::string Bitmap = BMPSUITE_DIR "/g/pal8.bmp";
+
+struct Captured
+{
+    int Code = 0;
+    std::string Out, Err;
+};
+
+Captured RunCaptured(const std::function<int()>& command)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    Captured c;
+    c.Code = RunCommand(command);
+    c.Out = testing::internal::GetCapturedStdout();
+    c.Err = testing::internal::GetCapturedStderr();
+    return c;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The bare name the dialog shows for a loaded file with "Include Path" off.
+std::string BareName(const std::string& path)
+{
+    return UTF8Encode(ExtractFileName(LowerCase(UTF8Decode(path))));
+}
+
+class DesignerCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("designer-") + test->test_suite_name() + "-" + test->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '-';
+        Dir = fs::path(::testing::TempDir()) / name;
+        fs::create_directories(Dir);
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    Captured Inspect(const std::string& cls, bool json = true)
+    {
+        TOptions options;
+        options.Json = json;
+        return RunCaptured([&] { return InspectCommand(Package, cls, options); });
+    }
+
+    Captured Edit(const std::string& script, const std::string& form = "",
+                  const std::string& property = "BackImage", const std::string& cls = "TDravon",
+                  const std::string& package = Package)
+    {
+        TOptions options;
+        options.Json = true;
+        options.Input = (Dir / "input.txt").string();
+        WriteFile(options.Input, script);
+        options.Form = form;
+        return RunCaptured([&] { return EditCommand(package, cls, property, options); });
+    }
+
+    fs::path Dir;
+};
+
+} // namespace
+
+TEST_F(DesignerCommands, InspectShowsTheBackgroundImageWithItsEditorAndSubProperties)
+{
+    const Captured c = Inspect("TDravon");
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(
+        c.Out.find(R"j({"name":"BackImage","value":"(TBakGndImg)","editor":"TBakGndFileProperty",)j"
+                   R"j("attributes":["paSubProperties","paDialog"],"attributeBits":6,"subProperties":[)j"
+                   R"j({"name":"Name","value":"",)j"),
+        std::string::npos)
+        << c.Out;
+    EXPECT_NE(c.Out.find(R"j({"name":"FillMode","value":"bfSimple","editor":"TEnumProperty",)j"),
+              std::string::npos);
+    EXPECT_NE(c.Out.find(R"j("name":"Dravon1","class":"TDravon")j"), std::string::npos);
+}
+
+TEST_F(DesignerCommands, InspectTableIndentsTheSubPropertiesUnderTheirProperty)
+{
+    const Captured c = Inspect("TDravon", false);
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    std::istringstream lines(c.Out);
+    std::vector<std::string> table;
+    for (std::string line; std::getline(lines, line);)
+        table.push_back(line);
+    auto at = std::find_if(table.begin(), table.end(),
+                           [](const std::string& l) { return l.rfind("BackImage ", 0) == 0; });
+    ASSERT_NE(at, table.end()) << c.Out;
+    EXPECT_NE(at->find("TBakGndFileProperty"), std::string::npos);
+    EXPECT_NE(at->find("paSubProperties, paDialog"), std::string::npos);
+    ASSERT_GE(table.end() - at, 4);
+    EXPECT_EQ(at[1].rfind("  Name ", 0), 0u) << at[1];
+    EXPECT_EQ(at[2].rfind("  IncldPath ", 0), 0u) << at[2];
+    EXPECT_EQ(at[3].rfind("  FillMode ", 0), 0u) << at[3];
+}
+
+TEST_F(DesignerCommands, InspectGivesTheEditorToNoOtherChartClass)
+{
+    for (const char* cls : {"TImpedanceDiagram", "TIsolineView", "TQuartileView", "TDialMeter", "THueLegend",
+                            "TSurfaceView", "TOrbitView"}) {
+        const Captured c = Inspect(cls);
+        ASSERT_EQ(c.Code, 0) << cls << ": " << c.Err;
+        EXPECT_EQ(c.Out.find("TBakGndFileProperty"), std::string::npos) << cls;
+    }
+    const std::string face = R"j({"name":"FaceImage","value":"(TBakGndImg)","editor":"TClassProperty")j";
+    EXPECT_NE(Inspect("TDialMeter").Out.find(face), std::string::npos);
+}
+
+namespace {
+struct ScriptCase
+{
+    const char* Label;
+    std::string Script;
+    std::string SetterCalls; // the JSON array
+    std::string After;       // the JSON object
+};
+std::ostream& operator<<(std::ostream& os, const ScriptCase& c)
+{
+    return os << c.Label;
+}
+class EditScript : public DesignerCommands, public ::testing::WithParamInterface<ScriptCase>
+{};
+
+const std::string Unchanged = R"j({"Name":"","IncldPath":"False","FillMode":"bfSimple"})j";
+std::string Calls(const std::string& flag, const std::string& name, const std::string& fill)
+{
+    return R"j([{"setter":"SetIncldPath","value":")j" + flag + R"j("},{"setter":"SetName","value":")j" +
+           name + R"j("},{"setter":"SetFillMode","value":")j" + fill + R"j("}])j";
+}
+} // namespace
+
+TEST_P(EditScript, ReportsTheSetterCallsAndTheValuesBeforeAndAfter)
+{
+    const Captured c = Edit(GetParam().Script);
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(c.Out.find(R"j("before":)j" + Unchanged), std::string::npos) << c.Out;
+    EXPECT_NE(c.Out.find(R"j("after":)j" + GetParam().After), std::string::npos) << c.Out;
+    EXPECT_NE(c.Out.find(R"j("setterCalls":)j" + GetParam().SetterCalls), std::string::npos) << c.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, EditScript,
+    ::testing::Values(
+        ScriptCase{"OkWithoutChange", "click SBOK\n", Calls("False", "", "bfSimple"), Unchanged},
+        ScriptCase{"Cancel", "type EdName x.bmp\nclick SBCancel\n", "[]", Unchanged},
+        ScriptCase{"Close", "close\n", "[]", Unchanged},
+        ScriptCase{"LoadWithBareName", "click SBLoadBMP\nanswer " + Bitmap + "\nclick SBOK\n",
+                   Calls("False", BareName(Bitmap), "bfSimple"),
+                   R"j({"Name":")j" + BareName(Bitmap) + R"j(","IncldPath":"False","FillMode":"bfSimple"})j"},
+        ScriptCase{"TypedTextsAndTile",
+                   "click CBIncldPath\ntype EdName sky.bmp\nchoose CBFillMode bfTile\nclick SBOK\n",
+                   Calls("True", "sky.bmp", "bfTile"),
+                   R"j({"Name":"sky.bmp","IncldPath":"True","FillMode":"bfTile"})j"},
+        ScriptCase{"OtherCaseSelectsStretch", "type CBFillMode BFTILE\nclick SBOK\n",
+                   Calls("False", "", "bfStretch"),
+                   R"j({"Name":"","IncldPath":"False","FillMode":"bfStretch"})j"}),
+    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.Label); });
+
+TEST_F(DesignerCommands, EditOfAFormFileWritesTheChangedValuesBack)
+{
+    const fs::path form = Dir / "Unit1.dfm";
+    WriteFile(form, "object Chart1: TDravon\n  BackImage.Name = 'old.bmp'\n  BackImage.FillMode = bfTile\n"
+                    "  Title = 'Pressure'\nend\n");
+    const Captured c = Edit("choose CBFillMode bfStretch\nclick SBOK\n", form.string());
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(c.Out.find(R"j("before":{"Name":"old.bmp","IncldPath":"False","FillMode":"bfTile"})j"),
+              std::string::npos)
+        << c.Out;
+    EXPECT_NE(c.Out.find(R"j("formWritten":true)j"), std::string::npos);
+
+    const TFormObject written = ParseTextForm(ReadFile(form));
+    EXPECT_EQ(UTF8Encode(written.Name), "Chart1");
+    ASSERT_NE(written.FindProperty(u"BackImage.FillMode"), nullptr);
+    EXPECT_EQ(UTF8Encode(written.FindProperty(u"BackImage.FillMode")->Text), "bfStretch");
+    ASSERT_NE(written.FindProperty(u"BackImage.Name"), nullptr);
+    EXPECT_EQ(UTF8Encode(written.FindProperty(u"BackImage.Name")->Text), "old.bmp");
+    ASSERT_NE(written.FindProperty(u"Title"), nullptr);
+    EXPECT_EQ(UTF8Encode(written.FindProperty(u"Title")->Text), "Pressure");
+}
+
+namespace {
+struct NamedScript
+{
+    const char* Label;
+    const char* Script;
+};
+std::ostream& operator<<(std::ostream& os, const NamedScript& c)
+{
+    return os << c.Label;
+}
+class EditWithoutChange : public DesignerCommands, public ::testing::WithParamInterface<NamedScript>
+{};
+} // namespace
+
+TEST_P(EditWithoutChange, LeavesTheFormFileUntouched)
+{
+    const fs::path form = Dir / "Unit1.dfm";
+    // Laid out as the writer would not lay it out: any rewrite would show.
+    const std::string text =
+        "object Chart1: TDravon\r\n    BackImage.Name   =  'sky.bmp'\r\n  ShowLegend = True\r\nend";
+    WriteFile(form, text);
+    const Captured c = Edit(GetParam().Script, form.string());
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(c.Out.find(R"j("formWritten":false)j"), std::string::npos) << c.Out;
+    EXPECT_EQ(ReadFile(form), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, EditWithoutChange,
+                         ::testing::Values(NamedScript{"OkWithTheStoredValues", "click SBOK\n"},
+                                           NamedScript{"Cancel", "click SBCancel\n"}),
+                         [](const ::testing::TestParamInfo<NamedScript>& info) {
+                             return std::string(info.param.Label);
+                         });
+
+namespace {
+struct BadForm
+{
+    const char* Label;
+    std::string Text; // empty: no file at all
+    std::string Message;
+};
+std::ostream& operator<<(std::ostream& os, const BadForm& c)
+{
+    return os << c.Label;
+}
+class UnreadableForm : public DesignerCommands, public ::testing::WithParamInterface<BadForm>
+{};
+} // namespace
+
+TEST_P(UnreadableForm, GivesAClearErrorAndLeavesTheFile)
+{
+    const fs::path form = Dir / "Unit1.dfm";
+    if (!GetParam().Text.empty())
+        WriteFile(form, GetParam().Text);
+    const Captured c = Edit("click SBOK\n", form.string());
+    EXPECT_NE(c.Code, 0);
+    EXPECT_NE(c.Err.find("Cannot read form file " + form.string()), std::string::npos) << c.Err;
+    EXPECT_NE(c.Err.find(GetParam().Message), std::string::npos) << c.Err;
+    EXPECT_TRUE(c.Out.empty()) << c.Out;
+    if (GetParam().Text.empty())
+        EXPECT_FALSE(fs::exists(form));
+    else
+        EXPECT_EQ(ReadFile(form), GetParam().Text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableForm,
+    ::testing::Values(BadForm{"Missing", "", "cannot be opened"},
+                      BadForm{"NotAForm", "BM this is no form\n", "Line 1"},
+                      BadForm{"Truncated", "object Chart1: TDravon\n  BackImage.Name = 'a.bmp'\n",
+                              "end of file"},
+                      BadForm{"OtherClass", "object Meter1: TDialMeter\nend\n", "not a TDravon"},
+                      BadForm{"UnknownProperty", "object Chart1: TDravon\n  Colour = 5\nend\n", "Colour"}),
+    [](const ::testing::TestParamInfo<BadForm>& info) { return std::string(info.param.Label); });
+
+TEST_F(DesignerCommands, AScriptThatRunsOutFailsAndLeavesTheFormFile)
+{
+    const fs::path form = Dir / "Unit1.dfm";
+    const std::string text = "object Chart1: TDravon\nend\n";
+    WriteFile(form, text);
+    const Captured c = Edit("type EdName new.bmp\n", form.string());
+    EXPECT_NE(c.Code, 0);
+    EXPECT_NE(c.Err.find("EInputScriptError"), std::string::npos) << c.Err;
+    EXPECT_EQ(ReadFile(form), text);
+}
+
+namespace {
+struct Failure
+{
+    const char* Label;
+    std::string Package, Class, Property, Message;
+};
+std::ostream& operator<<(std::ostream& os, const Failure& c)
+{
+    return os << c.Label;
+}
+class EditFailure : public DesignerCommands, public ::testing::WithParamInterface<Failure>
+{};
+} // namespace
+
+TEST_P(EditFailure, GivesAMessageAndANonZeroExitCode)
+{
+    const Failure& f = GetParam();
+    const Captured c = Edit("click SBOK\n", "", f.Property, f.Class, f.Package);
+    EXPECT_NE(c.Code, 0);
+    EXPECT_NE(c.Err.find(f.Message), std::string::npos) << c.Err;
+    EXPECT_TRUE(c.Out.empty()) << c.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditFailure,
+    ::testing::Values(
+        Failure{"MissingPackage", std::string(BPL_BIN) + "/no-such.bpl", "TDravon", "BackImage", "not found"},
+        Failure{"UnknownClass", Package, "TChart", "BackImage", "Class TChart is not registered"},
+        Failure{"UnknownProperty", Package, "TDravon", "Background", "has no property Background"},
+        Failure{"PropertyWithoutDialog", Package, "TDravon", "Title",
+                "Property Title of TDravon has no dialog"},
+        Failure{"DialMeterFaceImage", Package, "TDialMeter", "FaceImage", "has no dialog"}),
+    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.Label); });
+
+TEST_F(DesignerCommands, InspectOfAnUnknownClassFails)
+{
+    const Captured c = Inspect("TChart");
+    EXPECT_NE(c.Code, 0);
+    EXPECT_NE(c.Err.find("TDravon"), std::string::npos)
+        << "the message lists the registered classes: " << c.Err;
+}

@@ -1,0 +1,270 @@
+// Colours, character sets and font styles as forms store them; pictures and bitmaps read from files
+// and from form data.
+#include "BmpFixture.hpp"
+#include "Buttons.hpp"
+#include "FormStreams.hpp"
+#include "Forms.hpp"
+#include "GraphicsErrors.hpp"
+#include "StdCtrls.hpp"
+#include "TypInfo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+std::string Utf8(const String& s)
+{
+    return UTF8Encode(s);
+}
+
+struct TIdentCase
+{
+    const char16_t* Ident;
+    std::int64_t Value;
+};
+
+// The platform's values: system colours are 0xFF000000 | the OS's colour index; colours 0x00BBGGRR.
+const TIdentCase ColorCases[] = {
+    {u"clBtnFace", -16777201},    // 0xFF00000F
+    {u"clWindowText", -16777208}, // 0xFF000008
+    {u"clWindow", -16777211},     // 0xFF000005
+    {u"clHighlight", -16777203},  // 0xFF00000D
+    {u"clNavy", 0x800000},        {u"clBlack", 0},      {u"clWhite", 0xFFFFFF},
+    {u"clSilver", 0xC0C0C0},      {u"clRed", 0x0000FF}, {u"clBlue", 0xFF0000},
+};
+
+TEST(ColorIdentifiers, NameThePlatformValuesBothWays)
+{
+    for (const auto& c : ColorCases) {
+        NativeInt value = 0;
+        ASSERT_TRUE(IdentToColor(c.Ident, value)) << Utf8(c.Ident);
+        EXPECT_EQ(value, c.Value) << Utf8(c.Ident);
+        String ident;
+        ASSERT_TRUE(ColorToIdent(value, ident)) << Utf8(c.Ident);
+        EXPECT_EQ(ident, c.Ident);
+    }
+    NativeInt value = 0;
+    EXPECT_TRUE(IdentToColor(u"CLBTNFACE", value)) << "identifiers are case-insensitive";
+    EXPECT_FALSE(IdentToColor(u"clNoSuchColour", value));
+    String ident;
+    EXPECT_FALSE(ColorToIdent(0x123456, ident)) << "a colour without a name is stored as a number";
+}
+
+TEST(CharsetIdentifiers, NameThePlatformValuesBothWays)
+{
+    const TIdentCase cases[] = {{u"ANSI_CHARSET", 0},
+                                {u"DEFAULT_CHARSET", 1},
+                                {u"SYMBOL_CHARSET", 2},
+                                {u"RUSSIAN_CHARSET", 204},
+                                {u"OEM_CHARSET", 255}};
+    for (const auto& c : cases) {
+        NativeInt value = -1;
+        ASSERT_TRUE(IdentToCharset(c.Ident, value)) << Utf8(c.Ident);
+        EXPECT_EQ(value, c.Value);
+        String ident;
+        ASSERT_TRUE(CharsetToIdent(value, ident));
+        EXPECT_EQ(ident, c.Ident);
+    }
+}
+
+TEST(GraphicsTypes, HaveTheirOwnTypeInformation)
+{
+    EXPECT_EQ(TypeInfoOf<TColor>()->Kind, TTypeKind::tkInteger);
+    EXPECT_EQ(Utf8(TypeInfoOf<TColor>()->Name), "TColor");
+    EXPECT_EQ(TypeInfoOf<TFontCharset>()->Kind, TTypeKind::tkInteger);
+    EXPECT_EQ(Utf8(TypeInfoOf<TFontCharset>()->Name), "TFontCharset");
+    EXPECT_EQ(TypeInfoOf<TFontStyles>()->Kind, TTypeKind::tkSet);
+    EXPECT_EQ(TypeInfoOf<TFontStyles>()->ElementType, TypeInfoOf<TFontStyle>());
+    EXPECT_EQ(GetEnumValue(TypeInfoOf<TFontStyle>(), u"fsStrikeOut"), 3);
+}
+
+// A form read from text: identifiers of colours and character sets, a font style set, and a
+// glyph's data.
+struct FormValuesTest : ::testing::Test
+{
+    TForm Form{nullptr, 0};
+
+    void Read(const std::string& text) { ReadRootComponent(&Form, ObjectTextToBinary(text)); }
+};
+
+TEST_F(FormValuesTest, IdentifiersAndSetsReachTheFont)
+{
+    Read("object F: TForm\n"
+         "  Color = clWindow\n"
+         "  Font.Charset = RUSSIAN_CHARSET\n"
+         "  Font.Color = clNavy\n"
+         "  Font.Style = [fsBold, fsUnderline]\n"
+         "  object L: TLabel\n"
+         "    Font.Color = 255\n"
+         "    Font.Style = []\n"
+         "  end\n"
+         "end\n");
+    EXPECT_EQ(Form.GetColor(), clWindow);
+    EXPECT_EQ(Form.GetFont()->GetCharset(), TFontCharset(204));
+    EXPECT_EQ(Form.GetFont()->GetColor(), clNavy);
+    EXPECT_EQ(Form.GetFont()->GetStyle(), (TFontStyles{fsBold, fsUnderline}));
+    auto* label = dynamic_cast<TLabel*>(Form.FindComponent(u"L"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetFont()->GetColor(), clRed);
+    EXPECT_EQ(label->GetFont()->GetStyle(), TFontStyles{});
+}
+
+TEST_F(FormValuesTest, UnknownIdentifierIsAReadError)
+{
+    EXPECT_THROW(Read("object F: TForm\n  Color = clNoSuchColour\nend\n"), EReadError);
+    EXPECT_THROW(Read("object F: TForm\n  Font.Style = [fsWavy]\nend\n"), EReadError);
+}
+
+// Glyph data as a form stores it: a length, 32 bits little-endian, then a .bmp file.
+TBytes GlyphData(std::uint32_t length, const std::vector<std::uint8_t>& file)
+{
+    TBytes data(4 + file.size());
+    for (std::size_t i = 0; i < 4; ++i)
+        data[i] = static_cast<std::uint8_t>(length >> (8 * i));
+    std::copy(file.begin(), file.end(), data.begin() + 4);
+    return data;
+}
+
+// A form with one speed button B whose glyph is this data.
+TFormObject FormWithGlyph(const TBytes& data)
+{
+    TFormObject button;
+    button.ClassName = String(u"TSpeedButton");
+    button.Name = String(u"B");
+    button.Properties.push_back({u"Glyph.Data", TFormValue::Binary(data)});
+    TFormObject form;
+    form.ClassName = String(u"TForm");
+    form.Children.push_back(button);
+    return form;
+}
+
+TEST_F(FormValuesTest, GlyphDataIsTheFileAfterItsLength)
+{
+    const auto file = MakeBmp(3, 2, [](int x, int y) { return x == 0 && y == 1 ? 0xC0C0C0u : 0x0000FFu; });
+    const TBytes data = GlyphData(static_cast<std::uint32_t>(file.size()), file);
+    ReadRootComponent(&Form, FormWithGlyph(data));
+
+    auto* b = dynamic_cast<TSpeedButton*>(Form.FindComponent(u"B"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetGlyph()->GetWidth(), 3);
+    EXPECT_EQ(b->GetGlyph()->GetHeight(), 2);
+    EXPECT_EQ(b->GetGlyph()->GetTransparentColor(), clSilver) << "the bottom-left pixel";
+    // Written back, the glyph is the same bytes.
+    const TFormObject written = WriteComponentTree(&Form);
+    ASSERT_EQ(written.Children.size(), 1u);
+    const TFormValue* glyph = written.Children[0].FindProperty(u"Glyph.Data");
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->Data, data);
+}
+
+TEST_F(FormValuesTest, GlyphDataWithAWrongLengthIsRefused)
+{
+    const auto file = MakeBmp(2, 2, [](int, int) { return 0u; });
+    for (std::uint32_t length :
+         {0u, static_cast<std::uint32_t>(file.size() - 1), static_cast<std::uint32_t>(file.size() + 1)})
+        EXPECT_THROW(ReadRootComponent(&Form, FormWithGlyph(GlyphData(length, file))), EReadError) << length;
+    EXPECT_THROW(ReadRootComponent(&Form, FormWithGlyph({1, 0})), EReadError)
+        << "shorter than its length field";
+}
+
+// Pictures loaded from files made by the test.
+struct PictureTest : ::testing::Test
+{
+    TTestFolder Folder;
+    TPicture Picture;
+
+    String Make(const std::string& name, int w, int h)
+    {
+        return PathString(Folder.Write(name, MakeBmp(w, h, [](int x, int y) {
+                                           return static_cast<std::uint32_t>(x & 0xFF) |
+                                                  static_cast<std::uint32_t>(y & 0xFF) << 8;
+                                       })));
+    }
+
+    // The message of the EInvalidGraphic that loading raises.
+    std::string LoadError(const String& file)
+    {
+        try {
+            Picture.LoadFromFile(file);
+        } catch (const EInvalidGraphic& e) {
+            return Utf8(e.Message);
+        }
+        ADD_FAILURE() << "no EInvalidGraphic for " << Utf8(file);
+        return std::string();
+    }
+};
+
+TEST_F(PictureTest, EmptyPictureHasNoSize)
+{
+    EXPECT_EQ(Picture.GetGraphic(), nullptr);
+    EXPECT_EQ(Picture.GetWidth(), 0);
+    EXPECT_EQ(Picture.GetHeight(), 0);
+}
+
+TEST_F(PictureTest, BmpFileLoadsAsBitmapWithItsPixels)
+{
+    Picture.LoadFromFile(Make("wide.BMP", 400, 300));
+    auto* bitmap = dynamic_cast<TBitmap*>(Picture.GetGraphic());
+    ASSERT_NE(bitmap, nullptr) << "the extension chooses the class, in any case";
+    EXPECT_EQ(Picture.GetWidth(), 400);
+    EXPECT_EQ(Picture.GetHeight(), 300);
+    ASSERT_EQ(bitmap->GetPixels().size(), 400u * 300u);
+    // Top row first: pixel (x, y) has red x and green y, and is opaque.
+    EXPECT_EQ(bitmap->GetPixels()[0], 0xFF000000u);
+    EXPECT_EQ(bitmap->GetPixels()[299u * 400u + 7u], 0xFF000000u | 299u % 256u << 8 | 7u);
+}
+
+TEST_F(PictureTest, UnknownExtensionIsRefusedByName)
+{
+    const String file = PathString(Folder.Write("picture.xyz", MakeBmp(2, 2, [](int, int) { return 0u; })));
+    EXPECT_EQ(LoadError(file), "Unknown picture file extension (.xyz)");
+    EXPECT_EQ(Picture.GetGraphic(), nullptr);
+}
+
+TEST_F(PictureTest, FailedLoadNamesTheFileAndKeepsThePicture)
+{
+    Picture.LoadFromFile(Make("first.bmp", 5, 4));
+    TGraphic* before = Picture.GetGraphic();
+    const struct
+    {
+        std::string Name;
+        std::vector<std::uint8_t> Bytes;
+        bool Create;
+        const char* Reason;
+    } cases[] = {
+        {"missing.bmp", {}, false, "does not exist"},
+        {"text.bmp", {'h', 'e', 'l', 'l', 'o'}, true, "Bitmap image is not valid"},
+        {"empty.bmp", {}, true, "Bitmap image is not valid"},
+    };
+    for (const auto& c : cases) {
+        const auto path = Folder.Path / c.Name;
+        if (c.Create)
+            WriteBytes(path, c.Bytes);
+        const std::string message = LoadError(PathString(path));
+        EXPECT_NE(message.find(Utf8(PathString(path))), std::string::npos) << message;
+        EXPECT_NE(message.find(c.Reason), std::string::npos) << message;
+        EXPECT_EQ(Picture.GetGraphic(), before) << c.Name;
+        EXPECT_EQ(Picture.GetWidth(), 5) << c.Name;
+        EXPECT_EQ(Picture.GetHeight(), 4) << c.Name;
+    }
+}
+
+TEST_F(PictureTest, FolderIsNotAPicture)
+{
+    std::filesystem::create_directories(Folder.Path / "folder.bmp");
+    EXPECT_NE(LoadError(PathString(Folder.Path / "folder.bmp")).find("not a regular file"),
+              std::string::npos);
+}
+
+TEST_F(PictureTest, OversizedFileIsRefusedBeforeReading)
+{
+    // A sparse file: its size is checked, its bytes are never read.
+    const auto path = Folder.Path / "huge.bmp";
+    WriteBytes(path, MakeBmp(1, 1, [](int, int) { return 0u; }));
+    std::filesystem::resize_file(path, (std::uintmax_t(256) << 20) + 1);
+    EXPECT_NE(LoadError(PathString(path)).find("more than the"), std::string::npos);
+}
+
+} // namespace
