@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string Narrow(const String& s) { return UTF8Encode(s); }
+std::string Narrow(const String& s)
+{
+    return UTF8Encode(s);
+}
 
 std::string Hex(std::uint32_t v)
 {
@@ -36,8 +39,8 @@ Json FlagsJson(const TPackageInfoData& info)
 
 std::vector<std::string> TargetNames(std::uint16_t targets)
 {
-    static const char* const names[] = {"Win32", "Win64", "OSX32", "iOSSimulator", "iOSDevice32", "Android32",
-                                        "Linux64"};
+    static const char* const names[] = {"Win32",       "Win64",     "OSX32",  "iOSSimulator",
+                                        "iOSDevice32", "Android32", "Linux64"};
     std::vector<std::string> out;
     for (unsigned bit = 0; bit < 16; ++bit)
         if (targets >> bit & 1)
@@ -65,7 +68,8 @@ Json MetadataJson(const TPackageMetadata& md)
         targets.Push(t);
     j.Set("targets", targets);
     if (md.HasOptions)
-        j.Set("options", Json::Object{{"version", md.Options.Version}, {"value", Hex(md.Options.Options)},
+        j.Set("options", Json::Object{{"version", md.Options.Version},
+                                      {"value", Hex(md.Options.Options)},
                                       {"description", md.Options.Description}});
     if (md.HasVersion) {
         Json v = Json::MakeObject();
@@ -100,21 +104,26 @@ void PrintMetadata(const TPackageMetadata& md)
     std::printf("Flags:        %s: %s, producer %u%s%s%s%s\n", Hex(info.Flags).c_str(),
                 info.IsPackage() ? "package" : "not a package", info.Producer(),
                 info.NeverBuild() ? ", never build" : "", info.DesignOnly() ? ", design-time only" : "",
-                info.RunOnly() ? ", run-time only" : "", info.IgnoreDuplicates() ? ", duplicate units allowed" : "");
+                info.RunOnly() ? ", run-time only" : "",
+                info.IgnoreDuplicates() ? ", duplicate units allowed" : "");
     std::printf("Requires:\n");
     for (const auto& r : info.Requires)
         std::printf("  %s\n", r.Name.c_str());
     std::printf("Contains:\n");
     for (const auto& u : info.Contains)
-        std::printf("  %s%s%s\n", u.Name.c_str(), u.Flags & 1 ? " (main unit)" : "", u.Flags & 2 ? " (package unit)" : "");
+        std::printf("  %s%s%s\n", u.Name.c_str(), u.Flags & 1 ? " (main unit)" : "",
+                    u.Flags & 2 ? " (package unit)" : "");
 }
 
 const char* DemandLoadName(TDemandLoadState s)
 {
     switch (s) {
-    case dlDisable: return "dlDisable";
-    case dlEnable: return "dlEnable";
-    default: return "dlDefault";
+    case dlDisable:
+        return "dlDisable";
+    case dlEnable:
+        return "dlEnable";
+    default:
+        return "dlDefault";
     }
 }
 
@@ -122,9 +131,10 @@ std::vector<std::string>* TraceSink = nullptr;
 
 void LifecycleToTrace(TLifecycleEvent event, const String& subject)
 {
-    static const char* const names[] = {"module registered",       "module unregistered",      "resource library loaded",
-                                        "package load started",    "package load finished",    "package unload started",
-                                        "package unload finished", "unit initialized",         "unit finalized"};
+    static const char* const names[] = {
+        "module registered",       "module unregistered",   "resource library loaded",
+        "package load started",    "package load finished", "package unload started",
+        "package unload finished", "unit initialized",      "unit finalized"};
     if (TraceSink)
         TraceSink->push_back(std::string(names[static_cast<int>(event)]) + ": " + Narrow(subject));
 }
@@ -158,7 +168,8 @@ int LoadCommand(const std::string& package, const TOptions& options)
     std::vector<std::string> trace;
     TraceSink = &trace;
     SetLifecycleHook(LifecycleToTrace);
-    struct Unhook {
+    struct Unhook
+    {
         ~Unhook()
         {
             SetLifecycleHook(nullptr);
@@ -169,14 +180,16 @@ int LoadCommand(const std::string& package, const TOptions& options)
     host.Load(package);
     host.Register();
     // What the designer holds once Register has run; names only, as the modules go away.
-    struct EditorRow {
+    struct EditorRow
+    {
         std::string Type, Component, Property, Editor;
     };
     const TDemandLoadState demandLoad = ForcedDemandLoadState();
     std::vector<EditorRow> editors;
     for (const auto& e : RegisteredPropertyEditors())
-        editors.push_back({Narrow(e.PropertyType->Name), e.ComponentClass ? Narrow(e.ComponentClass->Name) : "",
-                           Narrow(e.PropertyName), e.EditorClass ? Narrow(e.EditorClass->Name) : ""});
+        editors.push_back({Narrow(e.PropertyType->Name),
+                           e.ComponentClass ? Narrow(e.ComponentClass->Name) : "", Narrow(e.PropertyName),
+                           e.EditorClass ? Narrow(e.EditorClass->Name) : ""});
     ClearRegistrations();
     const auto palette = host.Palette();
     const auto calls = host.RegistrationCalls();
@@ -197,11 +210,12 @@ int LoadCommand(const std::string& package, const TOptions& options)
         for (const auto& page : palette) {
             Json classes = Json::MakeArray();
             for (const auto& c : page.Classes)
-                classes.Push(Json::Object{{"name", c.Name},
-                                          {"bitmap", Json::Object{{"width", c.BitmapWidth},
-                                                                  {"height", c.BitmapHeight},
-                                                                  {"bitsPerPixel", c.BitmapBitsPerPixel},
-                                                                  {"size", static_cast<long long>(c.BitmapSize)}}}});
+                classes.Push(
+                    Json::Object{{"name", c.Name},
+                                 {"bitmap", Json::Object{{"width", c.BitmapWidth},
+                                                         {"height", c.BitmapHeight},
+                                                         {"bitsPerPixel", c.BitmapBitsPerPixel},
+                                                         {"size", static_cast<long long>(c.BitmapSize)}}}});
             pages.Push(Json::Object{{"page", page.Name}, {"classes", classes}});
         }
         j.Set("palette", pages);
@@ -263,6 +277,7 @@ int PictureCommand(const std::string& file, const TOptions& options)
         if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
             throw EInOutError(u"Cannot write " + UTF8Decode(options.Rgba));
     }
-    std::printf("%s\n", Narrow(IntToStr(picture.GetWidth()) + u"  X  " + IntToStr(picture.GetHeight())).c_str());
+    std::printf("%s\n",
+                Narrow(IntToStr(picture.GetWidth()) + u"  X  " + IntToStr(picture.GetHeight())).c_str());
     return 0;
 }

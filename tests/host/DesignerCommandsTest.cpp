@@ -1,6 +1,7 @@
 // The host's designer commands: the Object Inspector's view of a dropped chart, and the background
 // image editor run with input scripts, on its own and on a component kept in a form file.
 #include "DesignerCommands.hpp"
+#include "CapturedRun.hpp"
 #include "FormText.hpp"
 #include "SysUtils.hpp"
 
@@ -16,23 +17,6 @@ namespace {
 
 const std::string Package = std::string(BPL_BIN) + "/zarnplenvo_121DU.bpl";
 const std::string Bitmap = BMPSUITE_DIR "/g/pal8.bmp";
-
-struct Captured
-{
-    int Code = 0;
-    std::string Out, Err;
-};
-
-Captured RunCaptured(const std::function<int()>& command)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Captured c;
-    c.Code = RunCommand(command);
-    c.Out = testing::internal::GetCapturedStdout();
-    c.Err = testing::internal::GetCapturedStderr();
-    return c;
-}
 
 std::string ReadFile(const fs::path& path)
 {

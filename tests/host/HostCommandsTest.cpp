@@ -1,4 +1,5 @@
 // The host's package commands: what they print for scripts, and how they fail.
+#include "CapturedRun.hpp"
 #include "Classes.hpp"
 #include "Commands.hpp"
 #include "PackageHost.hpp"
@@ -16,23 +17,6 @@ std::string Bin(const char* file)
     return std::string(BPL_BIN) + "/" + file;
 }
 
-// Runs a command with stdout and stderr captured.
-struct Captured
-{
-    int Code = 0;
-    std::string Out, Err;
-};
-
-Captured RunCaptured(const std::function<int()>& command)
-{
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    Captured c;
-    c.Code = RunCommand(command);
-    c.Out = testing::internal::GetCapturedStdout();
-    c.Err = testing::internal::GetCapturedStderr();
-    return c;
-}
 } // namespace
 
 TEST(HostCommands, LoadShowsThePalettePageWithItsEightComponents)

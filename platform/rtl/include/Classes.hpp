@@ -19,7 +19,8 @@ RTL_EXCEPTION(EResNotFound, Exception);
 class TFiler;
 
 // An object whose published properties stream.
-class RTL_API TPersistent : public TObject {
+class RTL_API TPersistent : public TObject
+{
     PUBLISHED_CLASS(TPersistent, TObject);
 
 public:
@@ -33,7 +34,8 @@ public:
 using TComponentClass = TClass;
 
 // A named object with an owner; an owner frees the components it owns, last created first.
-class RTL_API TComponent : public TPersistent {
+class RTL_API TComponent : public TPersistent
+{
     PUBLISHED_CLASS(TComponent, TPersistent);
 
 public:
@@ -62,7 +64,8 @@ private:
 };
 
 // An ordered list of strings.
-class RTL_API TStrings : public TPersistent {
+class RTL_API TStrings : public TPersistent
+{
     PUBLISHED_CLASS(TStrings, TPersistent);
 
 public:
@@ -83,7 +86,8 @@ private:
     std::vector<String> FItems;
 };
 
-class RTL_API TStringList : public TStrings {
+class RTL_API TStringList : public TStrings
+{
     PUBLISHED_CLASS(TStringList, TStrings);
 
 public:

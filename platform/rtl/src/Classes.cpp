@@ -17,7 +17,8 @@ PUBLISHED_TABLE(EResNotFound)
 PUBLISHED_TABLE(TPersistent)
 TPersistent::~TPersistent() = default;
 
-PUBLISHED_TABLE(TComponent, Fields{}, Methods{}, Properties{Property(u"Name", &TComponent::GetName, &TComponent::SetName)})
+PUBLISHED_TABLE(TComponent, Fields{}, Methods{},
+                Properties{Property(u"Name", &TComponent::GetName, &TComponent::SetName)})
 
 TComponent::TComponent(TComponent* owner)
 {
@@ -117,7 +118,10 @@ std::map<String, TClass>& ClassRegistry()
 }
 } // namespace
 
-void RegisterClass(TClass cls) { ClassRegistry()[LowerCase(cls->Name)] = cls; }
+void RegisterClass(TClass cls)
+{
+    ClassRegistry()[LowerCase(cls->Name)] = cls;
+}
 
 void RegisterClasses(std::initializer_list<TClass> classes)
 {
