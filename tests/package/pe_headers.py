@@ -11,6 +11,11 @@ EXPECTED_EXPORTS = {
     '@Zarnplenvo_121du@initialization$qqrv',
     '@Zarn_regplenvo@Register$qqrv', '@Zarn_regplenvo@initialization$qqrv', '@Zarn_regplenvo@Finalization$qqrv',
     '__dbk_fcall_wrapper', 'dbkFCallWrapperAddr',
+    '@Zarn_regplenvo@TdvBakBMPEditor@', '@$xp$30Zarn_regplenvo@TdvBakBMPEditor',
+    '@Zarn_regplenvo@TdvBakBMPEditor@SBLoadBMPClick$qqrp14System@TObject',
+    '@Zarn_regplenvo@TdvBakBMPEditor@CBIncldPathClick$qqrp14System@TObject',
+    '@Zarn_regplenvo@TdvBakBMPEditor@SBOKClick$qqrp14System@TObject',
+    '@Zarn_regplenvo@TdvBakBMPEditor@SBCancelClick$qqrp14System@TObject',
 }
 REQUIRED_IMPORTS = ['rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.bpl', 'xmlrtl270.bpl',
                     'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
@@ -33,9 +38,9 @@ check(pe.FILE_HEADER.Characteristics & 0x2000 != 0, 'the module is a library')
 exp = pe.DIRECTORY_ENTRY_EXPORT
 names = {s.name.decode() for s in exp.symbols if s.name}
 check(pe.get_string_at_rva(exp.struct.Name) == b'zarnplenvo_121DU.bpl', 'export directory name')
-extra = {n for n in names if not n.startswith('@Zarn_regplenvo@TdvBakBMPEditor@') and not n.startswith('@$xp$')}
-check(extra == EXPECTED_EXPORTS, f'exports: unexpected {sorted(extra - EXPECTED_EXPORTS)}, '
-                                 f'missing {sorted(EXPECTED_EXPORTS - extra)}')
+check(names == EXPECTED_EXPORTS, f'exports: unexpected {sorted(names - EXPECTED_EXPORTS)}, '
+                                 f'missing {sorted(EXPECTED_EXPORTS - names)}')
+check(not any('BakGndFileProperty' in n for n in names), 'the property editor class stays internal')
 by_name = {s.name.decode(): s.address for s in exp.symbols if s.name}
 check(by_name['@Zarnplenvo_121du@GetPackageInfoTable$qqrv'] == by_name['@GetPackageInfoTable$qqrv'],
       'GetPackageInfoTable has one address under both names')
