@@ -6,7 +6,8 @@ first), one character per pixel.  A legend maps each character to a palette
 index, so a picture can be read and edited right here in the source.
 
 Usage:
-    python3 tools/draw_bitmaps.py                 # writes resources/*.bmp
+    python3 tools/draw_bitmaps.py                 # writes resources/*.bmp and
+                                                  # the glyphs in the dialog's form
     python3 tools/draw_bitmaps.py --preview DIR   # also writes enlarged PNGs
 
 Only the Python 3 standard library is used.
@@ -20,12 +21,17 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT_DIR = os.path.normpath(os.path.join(HERE, '..', 'resources'))
+# The dialog's text form file keeps a copy of each glyph file as its button's Glyph.Data.
+FORM_FILE = os.path.normpath(os.path.join(HERE, '..', 'Zarn_RegPlenvo',
+                                          'BakBMPEditor.dfm'))
 
 # ---------------------------------------------------------------------------
 # Palettes
 # ---------------------------------------------------------------------------
 
-# The standard 16-colour Windows palette, as (R, G, B).
+# The standard 16-colour Windows palette, as (R, G, B): the table that GDI
+# returns for a 4-bit GetDIBits request on a screen-compatible bitmap (grey at
+# index 7, silver at 8).
 VGA16 = [
     (0, 0, 0),        # 0  black
     (128, 0, 0),      # 1  maroon
@@ -34,8 +40,8 @@ VGA16 = [
     (0, 0, 128),      # 4  navy
     (128, 0, 128),    # 5  purple
     (0, 128, 128),    # 6  teal
-    (192, 192, 192),  # 7  silver
-    (128, 128, 128),  # 8  grey
+    (128, 128, 128),  # 7  grey
+    (192, 192, 192),  # 8  silver
     (255, 0, 0),      # 9  red
     (0, 255, 0),      # 10 lime
     (255, 255, 0),    # 11 yellow
@@ -45,7 +51,7 @@ VGA16 = [
     (255, 255, 255),  # 15 white
 ]
 
-SILVER = 7  # background of every picture; also the transparent colour
+SILVER = 8  # background of every picture; also the transparent colour
 
 # The shared 256-entry table of the 8-bpp pictures:
 #   0..15    the 16 standard colours (so the same letters work at 4 and 8 bpp)
@@ -98,8 +104,8 @@ LEGEND16 = {
     'n': 4,   # navy
     'p': 5,   # purple
     't': 6,   # teal
-    '.': 7,   # silver (background, read as transparent)
-    'd': 8,   # grey
+    'd': 7,   # grey
+    '.': 8,   # silver (background, read as transparent)
     'r': 9,   # red
     'l': 10,  # lime
     'y': 11,  # yellow
@@ -387,6 +393,9 @@ GLYPHS = [
     ('GLYPH_CANCEL.bmp', 8, GLYPH_CANCEL, 1582),
 ]
 
+GLYPH_BUTTONS = {'GLYPH_LOADBMP.bmp': 'SBLoadBMP', 'GLYPH_OK.bmp': 'SBOK',
+                 'GLYPH_CANCEL.bmp': 'SBCancel'}
+
 # ---------------------------------------------------------------------------
 # Encoding
 # ---------------------------------------------------------------------------
@@ -476,6 +485,32 @@ def decode_bmp(data):
     return rows, table
 
 
+def glyph_data_lines(data, indent):
+    """A glyph as the text form file holds it: the 32-bit length, then the
+    file, in hexadecimal, 32 bytes a line, the brace closing the last line."""
+    blob = struct.pack('<I', len(data)) + data
+    lines = [indent + blob[i:i + 32].hex().upper()
+             for i in range(0, len(blob), 32)]
+    lines[-1] += '}'
+    return lines
+
+
+def update_form_glyphs(form_path, glyphs):
+    """Replace the Glyph.Data block of each named button with its file."""
+    with open(form_path, newline='') as f:
+        lines = f.read().split('\n')
+    for button, data in glyphs.items():
+        start = lines.index('  object %s: TSpeedButton' % button)
+        at = next(i for i in range(start, len(lines))
+                  if lines[i].strip() == 'Glyph.Data = {')
+        end = next(i for i in range(at + 1, len(lines))
+                   if lines[i].endswith('}'))
+        indent = lines[at][:len(lines[at]) - len(lines[at].lstrip())] + '  '
+        lines[at + 1:end + 1] = glyph_data_lines(data, indent)
+    with open(form_path, 'w', newline='') as f:
+        f.write('\n'.join(lines))
+
+
 # ---------------------------------------------------------------------------
 # PNG previews (for looking at the pictures, never committed)
 # ---------------------------------------------------------------------------
@@ -538,6 +573,7 @@ def main():
 
     os.makedirs(OUT_DIR, exist_ok=True)
     written = []
+    glyph_files = {}
     for group, (width, height) in ((COMPONENTS, (16, 16)),
                                    (GLYPHS, (21, 21))):
         for name, bpp, rows, size in group:
@@ -556,6 +592,9 @@ def main():
             with open(os.path.join(OUT_DIR, name), 'wb') as f:
                 f.write(data)
             written.append(name)
+            if group is GLYPHS:
+                glyph_files[GLYPH_BUTTONS[name]] = data
+    update_form_glyphs(FORM_FILE, glyph_files)
 
     # All eight component pictures must be different from one another.
     art = [tuple(rows) for _, _, rows, _ in COMPONENTS]
@@ -563,6 +602,7 @@ def main():
 
     for name in written:
         print(os.path.join(OUT_DIR, name))
+    print(FORM_FILE, '(glyphs)')
     if args.preview:
         write_previews(args.preview, written)
         print('previews in', args.preview)

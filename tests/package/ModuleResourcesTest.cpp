@@ -1,4 +1,5 @@
 // The module as the OS's own loader and APIs see it: exports, entry point, resources, version.
+#include "FormBinary.hpp"
 #include "PackageFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,48 @@ void AppendName(std::vector<unsigned char>& v, const std::string& name)
 
 const WORD Neutral = 0;
 
+// The OS's standard 16-colour table: what GDI gives for a 4-bit request on a screen-compatible bitmap.
+std::vector<unsigned char> SystemTable16()
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 1, 1);
+    struct
+    {
+        BITMAPINFOHEADER Header;
+        RGBQUAD Colours[16];
+    } info{};
+    info.Header.biSize = sizeof info.Header;
+    info.Header.biWidth = info.Header.biHeight = info.Header.biPlanes = 1;
+    info.Header.biBitCount = 4;
+    info.Header.biCompression = BI_RGB;
+    const int lines =
+        GetDIBits(screen, bitmap, 0, 1, nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    ReleaseDC(nullptr, screen);
+    if (lines == 0)
+        return {};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(info.Colours);
+    return std::vector<unsigned char>(bytes, bytes + sizeof info.Colours);
+}
+
+// The colour table of a 4-bit bitmap that starts with its information header.
+std::vector<unsigned char> Table16(const unsigned char* info, std::size_t size)
+{
+    if (size < 40 + 64)
+        return {};
+    return std::vector<unsigned char>(info + 40, info + 40 + 64);
+}
+
+// Every "Glyph.Data" value of a form tree: the stored length, 32 bits, then the .bmp file.
+void CollectGlyphs(const TFormObject& object, std::vector<std::pair<String, TBytes>>& glyphs)
+{
+    for (const auto& p : object.Properties)
+        if (p.Name == u"Glyph.Data")
+            glyphs.emplace_back(object.Name, p.Value.Data);
+    for (const auto& child : object.Children)
+        CollectGlyphs(child, glyphs);
+}
+
 } // namespace
 
 TEST_F(OsModule, ExportsItsEntryPointAsThePackageUnitsInitialization)
@@ -139,10 +182,6 @@ TEST_F(OsModule, PaletteBitmapsAreDistinctPicturesInTheirFormats)
     const std::pair<const wchar_t*, int> bitmaps[] = {
         {L"TDRAVON", 4},    {L"TIMPEDANCEDIAGRAM", 4}, {L"TISOLINEVIEW", 8}, {L"TQUARTILEVIEW", 8},
         {L"TDIALMETER", 8}, {L"THUELEGEND", 8},        {L"TSURFACEVIEW", 4}, {L"TORBITVIEW", 4}};
-    const unsigned char standard16[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-                                             {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-                                             {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-                                             {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
     std::vector<std::vector<unsigned char>> pixels;
     std::vector<unsigned char> table8;
     for (auto [name, bpp] : bitmaps) {
@@ -160,14 +199,7 @@ TEST_F(OsModule, PaletteBitmapsAreDistinctPicturesInTheirFormats)
         EXPECT_EQ(h.biXPelsPerMeter | h.biYPelsPerMeter | h.biClrUsed | h.biClrImportant, 0u);
         const std::size_t colours = bpp == 4 ? 16 : 256;
         std::vector<unsigned char> table(bmp.begin() + 40, bmp.begin() + 40 + static_cast<long>(colours * 4));
-        if (bpp == 4) {
-            for (std::size_t i = 0; i < 16; ++i) {
-                EXPECT_EQ(table[4 * i + 2], standard16[i][0]) << i;
-                EXPECT_EQ(table[4 * i + 1], standard16[i][1]) << i;
-                EXPECT_EQ(table[4 * i + 0], standard16[i][2]) << i;
-                EXPECT_EQ(table[4 * i + 3], 0) << i;
-            }
-        } else {
+        if (bpp == 8) {
             if (table8.empty())
                 table8 = table;
             EXPECT_EQ(table, table8) << "the 8-bit bitmaps share one colour table";
@@ -177,6 +209,34 @@ TEST_F(OsModule, PaletteBitmapsAreDistinctPicturesInTheirFormats)
         pixels.push_back(pix);
     }
     EXPECT_EQ(std::set<std::vector<unsigned char>>(pixels.begin(), pixels.end()).size(), pixels.size());
+}
+
+TEST_F(OsModule, FourBitTablesAreTheSystemsStandardTable)
+{
+    const auto system = SystemTable16();
+    ASSERT_EQ(system.size(), 64u) << "GetDIBits gave no colour table";
+    // Grey before silver, as GDI orders them.
+    EXPECT_EQ(std::vector<unsigned char>(system.begin() + 28, system.begin() + 36),
+              (std::vector<unsigned char>{128, 128, 128, 0, 192, 192, 192, 0}));
+
+    for (const wchar_t* name : {L"TDRAVON", L"TIMPEDANCEDIAGRAM", L"TSURFACEVIEW", L"TORBITVIEW"}) {
+        const auto bmp = Resource(RT_BITMAP, name, 0x0C07);
+        EXPECT_EQ(Table16(bmp.data(), bmp.size()), system) << std::string(name, name + wcslen(name));
+    }
+
+    std::vector<std::pair<String, TBytes>> glyphs;
+    CollectGlyphs(ReadBinaryForm(TBytes(Resource(RT_RCDATA, L"TDVBAKBMPEDITOR", Neutral))), glyphs);
+    ASSERT_EQ(glyphs.size(), 3u);
+    int fourBit = 0;
+    for (const auto& [owner, data] : glyphs) {
+        // Length (4), file header (14), then the information header with the bit count at 14.
+        ASSERT_GE(data.size(), 4u + 14 + 40) << UTF8Encode(owner);
+        if (data[4 + 14 + 14] != 4)
+            continue;
+        ++fourBit;
+        EXPECT_EQ(Table16(data.data() + 4 + 14, data.size() - 4 - 14), system) << UTF8Encode(owner);
+    }
+    EXPECT_EQ(fourBit, 2) << "the load and OK glyphs";
 }
 
 TEST_F(OsModule, VersionInformationThroughTheVersionApi)

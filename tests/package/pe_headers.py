@@ -1,5 +1,6 @@
 #!/usr/bin/python3
 """Checks the package module's PE headers with an independent reader."""
+import struct
 import sys
 
 import pefile
@@ -22,6 +23,13 @@ REQUIRED_IMPORTS = ['rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.b
                     'zarnkernvo_rt_121DU.bpl', 'kernel32.dll']
 # What the C++ runtime of this build adds to the imports.
 RUNTIME_IMPORTS = {'msvcrt.dll', 'libgcc_s_dw2-1.dll', 'libstdc++-6.dll', 'libwinpthread-1.dll'}
+# The OS's standard 16-colour table as GDI returns it for a 4-bit request (asked under Wine), as
+# blue, green, red, 0 quads: grey at index 7, silver at 8.
+STANDARD16 = b''.join(bytes((b, g, r, 0)) for r, g, b in (
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128), (0, 128, 128),
+    (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
+    (255, 0, 255), (0, 255, 255), (255, 255, 255)))
+FOUR_BIT_BITMAPS = ['TDRAVON', 'TIMPEDANCEDIAGRAM', 'TSURFACEVIEW', 'TORBITVIEW']
 
 failures = []
 
@@ -64,5 +72,38 @@ check(d7.Size == len(text) and pe.get_data(d7.VirtualAddress, d7.Size) == text, 
 section = pe.get_section_by_rva(d7.VirtualAddress)
 check(section is not None and not section.Characteristics & 0x80000000, 'the description lies in read-only data')
 check(pe.verify_checksum(), 'header checksum')
+
+
+def resources(type_id):
+    """name -> bytes of every resource of a type (first language of each)."""
+    found = {}
+    for kind in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        if kind.id != type_id:
+            continue
+        for entry in kind.directory.entries:
+            lang = entry.directory.entries[0].data.struct
+            found[str(entry.name)] = pe.get_data(lang.OffsetToData, lang.Size)
+    return found
+
+
+def glyph_files(form):
+    """The .bmp files inside a binary form: each is stored as its 32-bit length, then the file."""
+    at = form.find(b'BM')
+    while at >= 4:
+        length, = struct.unpack_from('<I', form, at - 4)
+        if at + 14 <= len(form) and struct.unpack_from('<I', form, at + 2)[0] == length:
+            yield form[at:at + length]
+        at = form.find(b'BM', at + 1)
+
+
+bitmaps = resources(2)
+for name in FOUR_BIT_BITMAPS:
+    data = bitmaps.get(name, b'')
+    check(len(data) == 232 and data[14] == 4 and data[40:104] == STANDARD16,
+          f'{name}: 4-bit with the standard colour table')
+glyphs = [g for g in glyph_files(resources(10).get('TDVBAKBMPEDITOR', b'')) if len(g) > 54]
+four_bit = [g for g in glyphs if g[28] == 4]
+check(len(glyphs) == 3 and len(four_bit) == 2, 'the dialog form holds three glyphs, two of them 4-bit')
+check(all(g[54:118] == STANDARD16 for g in four_bit), '4-bit glyphs have the standard colour table')
 print(f'{len(failures)} failed')
 sys.exit(1 if failures else 0)
