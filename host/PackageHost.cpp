@@ -1,5 +1,6 @@
 #include "PackageHost.hpp"
 
+#include "ByteReader.hpp"
 #include "Classes.hpp"
 #include "DesignIntf.hpp"
 
@@ -166,17 +167,16 @@ void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TC
         entry.Class = cls;
         TResourceBytes bmp;
         if (FindModuleResource(FModule, TResId::Of(RT_BITMAP_ID), TResId::Of(UpperCase(cls->Name)), -1,
-                               bmp) &&
-            bmp.Size >= 16) {
-            auto u32 = [&bmp](std::size_t at) {
-                return static_cast<std::int32_t>(bmp.Data[at] | bmp.Data[at + 1] << 8 |
-                                                 bmp.Data[at + 2] << 16 |
-                                                 static_cast<std::uint32_t>(bmp.Data[at + 3]) << 24);
-            };
+                               bmp)) {
+            // The bitmap resource starts with its info header: size, width, height, planes, bit count.
+            TByteReader header(bmp.Data, bmp.Size, u"Invalid palette bitmap " + UpperCase(cls->Name),
+                               &TByteReader::RaiseAs<EPackageError>);
+            header.U32(u"the header size");
+            entry.BitmapWidth = header.I32(u"the width");
+            entry.BitmapHeight = header.I32(u"the height");
+            header.U16(u"the plane count");
+            entry.BitmapBitsPerPixel = header.U16(u"the bit count");
             entry.BitmapSize = bmp.Size;
-            entry.BitmapWidth = u32(4);
-            entry.BitmapHeight = u32(8);
-            entry.BitmapBitsPerPixel = bmp.Data[14] | bmp.Data[15] << 8;
         }
         target->Classes.push_back(entry);
     }

@@ -1,98 +1,40 @@
 #include "PackageMetadata.hpp"
 
+#include "ByteReader.hpp"
+
 namespace {
 
-class Reader
+// A checked cursor whose failures name the resource.
+class Reader : public TByteReader
 {
 public:
-    Reader(const std::uint8_t* data, std::size_t size, const char* what)
-        : FData(data), FSize(size), FWhat(what)
+    Reader(const std::uint8_t* data, std::size_t size, const char16_t* resource)
+        : TByteReader(data, size, u"Invalid " + String(resource) + u" resource",
+                      &TByteReader::RaiseAs<EPackageError>)
     {}
 
-    std::size_t Pos() const { return FPos; }
-    std::size_t Remaining() const { return FSize - FPos; }
-    bool AtEnd() const { return FPos == FSize; }
-    std::uint8_t U8()
-    {
-        Need(1, "a byte");
-        return FData[FPos++];
-    }
-    std::uint16_t U16()
-    {
-        Need(2, "a 16-bit value");
-        const auto v = static_cast<std::uint16_t>(FData[FPos] | FData[FPos + 1] << 8);
-        FPos += 2;
-        return v;
-    }
-    std::uint32_t U32()
-    {
-        Need(4, "a 32-bit value");
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = v << 8 | FData[FPos + static_cast<std::size_t>(i)];
-        FPos += 4;
-        return v;
-    }
+    std::uint8_t U8() { return TByteReader::U8(u"a byte"); }
+    std::uint16_t U16() { return TByteReader::U16(u"a 16-bit value"); }
+    std::uint32_t U32() { return TByteReader::U32(u"a 32-bit value"); }
     std::string CString()
     {
         std::string s;
-        for (;;) {
-            Need(1, "a closing NUL");
-            const char c = static_cast<char>(FData[FPos++]);
-            if (!c)
-                return s;
-            s += c;
-        }
-    }
-    String WString()
-    {
-        String s;
-        for (char16_t c; (c = U16()) != 0;)
+        for (char c; (c = static_cast<char>(TByteReader::U8(u"a name up to its NUL"))) != 0;)
             s += c;
         return s;
     }
+    String WString() { return WideZ(u"a text up to its NUL"); }
     std::string Bytes(std::size_t n)
     {
-        Need(n, "text");
-        std::string s(reinterpret_cast<const char*>(FData + FPos), n);
-        FPos += n;
-        return s;
+        const std::uint8_t* p = Take(n, u"text");
+        return std::string(reinterpret_cast<const char*>(p), n);
     }
-    void Align4(std::size_t base)
-    {
-        const std::size_t aligned = base + ((FPos - base + 3) & ~std::size_t{3});
-        FPos = std::min(aligned, FSize);
-    }
-    void Seek(std::size_t pos)
-    {
-        if (pos > FSize)
-            Fail("a block runs past the end");
-        FPos = pos;
-    }
+    void Seek(std::size_t pos) { TByteReader::Seek(pos, u"a block"); }
     // Each counted item takes at least this many bytes: a count beyond that is bad data.
-    std::uint32_t Count(std::size_t minItemSize)
-    {
-        const std::uint32_t n = U32();
-        if (n > Remaining() / minItemSize)
-            Fail(("count " + std::to_string(n) + " exceeds the data").c_str());
-        return n;
-    }
-    [[noreturn]] void Fail(const char* why) const
-    {
-        throw EPackageError(UTF8Decode(std::string("Invalid ") + FWhat + " resource at offset " +
-                                       std::to_string(FPos) + ": " + why));
-    }
-
-private:
-    void Need(std::size_t n, const char* what) const
-    {
-        if (Remaining() < n)
-            Fail((std::string("truncated, expected ") + what).c_str());
-    }
-    const std::uint8_t* FData;
-    std::size_t FSize;
-    const char* FWhat;
-    std::size_t FPos = 0;
+    std::uint32_t Count(std::size_t minItemSize) { return Count32(minItemSize, u"the count"); }
+    std::size_t Pos() const { return Offset(); }
+    void Align4() { AlignUpTo(4); }
+    [[noreturn]] void Fail(const char* why) const { TByteReader::Fail(UTF8Decode(why)); }
 };
 
 TPackageInfoData::Unit NamedEntry(Reader& r, bool withFlags)
@@ -121,7 +63,7 @@ std::uint8_t PackageNameHash(const std::string& name)
 
 TPackageInfoData ParsePackageInfo(const std::uint8_t* data, std::size_t size)
 {
-    Reader r(data, size, "PACKAGEINFO");
+    Reader r(data, size, u"PACKAGEINFO");
     TPackageInfoData info;
     info.Flags = r.U32();
     for (std::uint32_t n = r.Count(3); n; --n)
@@ -134,13 +76,13 @@ TPackageInfoData ParsePackageInfo(const std::uint8_t* data, std::size_t size)
 
 std::string ParseDescription(const std::uint8_t* data, std::size_t size)
 {
-    Reader r(data, size, "DESCRIPTION");
+    Reader r(data, size, u"DESCRIPTION");
     return UTF8Encode(r.WString());
 }
 
 TPackageOptionsData ParsePackageOptions(const std::uint8_t* data, std::size_t size)
 {
-    Reader r(data, size, "PACKAGEOPTIONS");
+    Reader r(data, size, u"PACKAGEOPTIONS");
     TPackageOptionsData o;
     o.Version = r.U32();
     o.Options = r.U32();
@@ -150,7 +92,7 @@ TPackageOptionsData ParsePackageOptions(const std::uint8_t* data, std::size_t si
 
 std::uint16_t ParsePlatformTargets(const std::uint8_t* data, std::size_t size)
 {
-    Reader r(data, size, "PLATFORMTARGETS");
+    Reader r(data, size, u"PLATFORMTARGETS");
     return r.U16();
 }
 
@@ -176,7 +118,7 @@ Block ReadBlock(Reader& r, std::size_t limit)
     b.Key = r.WString();
     if (r.Pos() > b.End)
         r.Fail("key runs past its block");
-    r.Align4(0);
+    r.Align4();
     b.ValueStart = r.Pos();
     return b;
 }
@@ -196,7 +138,7 @@ std::string WideValue(Reader& r, const Block& b)
 
 TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size)
 {
-    Reader r(data, size, "version");
+    Reader r(data, size, u"version");
     TVersionInfoData v;
     const Block root = ReadBlock(r, size);
     if (root.Key != u"VS_VERSION_INFO")
@@ -219,31 +161,31 @@ TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size)
         v.Date |= r.U32();
     }
     r.Seek(root.ValueStart + root.ValueLength);
-    r.Align4(0);
+    r.Align4();
     while (r.Pos() + 6 <= root.End) {
         const Block child = ReadBlock(r, root.End);
         if (child.Key == u"StringFileInfo") {
             r.Seek(child.ValueStart + child.ValueLength);
-            r.Align4(0);
+            r.Align4();
             while (r.Pos() + 6 <= child.End) {
                 const Block table = ReadBlock(r, child.End);
                 TVersionInfoData::StringTable st;
                 st.Key = UTF8Encode(table.Key);
                 r.Seek(table.ValueStart + table.ValueLength);
-                r.Align4(0);
+                r.Align4();
                 while (r.Pos() + 6 <= table.End) {
                     const Block str = ReadBlock(r, table.End);
                     st.Strings.emplace_back(UTF8Encode(str.Key), WideValue(r, str));
                     r.Seek(str.End);
-                    r.Align4(0);
+                    r.Align4();
                 }
                 v.StringTables.push_back(std::move(st));
                 r.Seek(table.End);
-                r.Align4(0);
+                r.Align4();
             }
         } else if (child.Key == u"VarFileInfo") {
             r.Seek(child.ValueStart + child.ValueLength);
-            r.Align4(0);
+            r.Align4();
             while (r.Pos() + 6 <= child.End) {
                 const Block var = ReadBlock(r, child.End);
                 for (std::size_t n = var.ValueLength / 4; n && r.Pos() + 4 <= var.End; --n) {
@@ -252,11 +194,11 @@ TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size)
                     v.Translations.push_back(language | codePage << 16);
                 }
                 r.Seek(var.End);
-                r.Align4(0);
+                r.Align4();
             }
         }
         r.Seek(child.End);
-        r.Align4(0);
+        r.Align4();
     }
     return v;
 }

@@ -206,13 +206,13 @@ TEST(FormBinary, MalformedStreamsRaiseReadErrorNamingFieldAndOffset)
         {"end marker as a value", StreamWith(Bytes({0})),
          u"end-of-list marker where a value was expected at offset 10"},
         {"binary longer than the stream", StreamWith(Bytes({10, 0xFF, 0xFF, 0xFF, 0x7F})),
-         u"vaBinary length of 2147483647 exceeds the rest of the stream at offset 11"},
+         u"vaBinary length of 2147483647 exceeds the rest of the data at offset 11"},
         {"wide string longer than the stream", StreamWith(Bytes({18, 4, 0, 0, 0, 'a', 0, 'b', 0})),
-         u"vaWString length of 4 exceeds the rest of the stream at offset 11"},
+         u"vaWString length of 4 exceeds the rest of the data at offset 11"},
         {"long string longer than the stream", StreamWith(Bytes({12, 0, 0, 0, 0x80})),
-         u"vaLString length of 2147483648 exceeds the rest of the stream at offset 11"},
+         u"vaLString length of 2147483648 exceeds the rest of the data at offset 11"},
         {"utf-8 string longer than the stream", StreamWith(Bytes({20, 9, 0, 0, 0, 'a'})),
-         u"vaUTF8String length of 9 exceeds the rest of the stream at offset 11"},
+         u"vaUTF8String length of 9 exceeds the rest of the data at offset 11"},
         {"short string longer than the stream", StreamWith(Bytes({6, 200, 'a'})),
          u"vaString truncated (200 bytes needed, 3 left) at offset 12"},
         {"empty class name", Text("TPF0") + Bytes({0}), u"empty class name at offset 4"},
@@ -226,7 +226,7 @@ TEST(FormBinary, MalformedStreamsRaiseReadErrorNamingFieldAndOffset)
         {"data after the root", valid + Bytes({0}), u"unexpected data after the root object at offset 14"},
         {"lists nested too deep", Nested(FormMaxDepth + 5), u"nesting deeper than 100 levels"},
         {"missing end of properties", Text("TPF0") + Bytes({2, 'T', 'A', 0}),
-         u"property name or end of properties missing: the stream ends at offset 8"},
+         u"property name or end of properties missing: the data ends at offset 8"},
     };
     for (const auto& c : cases) {
         const String message = ReadErrorOf(c.stream);

@@ -593,7 +593,7 @@ TEST(BmpHostile, MalformedHeadersAreRejectedWithTheReason)
         {"header size 66", with32(good, 14, 66), "unsupported header size 66"},
         {"header size 4 Gi", with32(good, 14, 0xFFFFFFFF), "unsupported header size 4294967295"},
         {"header longer than the file", Prefix(good, 40), "extends beyond the end"},
-        {"no room for the header size", Prefix(good, 16), "beyond the end of the data"},
+        {"no room for the header size", Prefix(good, 16), "the header size truncated"},
         {"V5 header in a short file", Prefix(Bmp({124, 1, 1, 1, 24}), 100),
          "the header of 124 bytes extends beyond"},
         {"zero width", Bmp({40, 0, 2, 1, 24, BiRgb, 0, {}, {}, Filled(16)}), "width 0 is not positive"},
@@ -654,7 +654,7 @@ TEST(BmpHostile, MalformedHeadersAreRejectedWithTheReason)
 TEST(BmpHostile, PackedDibsWithImpossibleSizesAreRejected)
 {
     const std::vector<TRejectCase> cases = {
-        {"empty", Bytes{}, "beyond the end of the data (0 bytes)"},
+        {"empty", Bytes{}, "the header size truncated (4 bytes needed, 0 left)"},
         {"huge colour count", Dib({40, 2, 2, 1, 8, BiRgb, 0xFFFFFFFF, {}, {0, 0xFFFFFF}, Filled(8)}),
          "the palette of 4294967295 entries extends beyond the end of the data"},
         {"default palette missing", Dib({40, 2, 2, 1, 8, BiRgb, 0, {}, {0, 0xFFFFFF}, Filled(8)}),

@@ -3,64 +3,19 @@
 // characteristics; then the data, padded to a DWORD.
 #include "ResFile.hpp"
 
-#include <cstring>
+#include "ByteReader.hpp"
 
 namespace {
 
-class Cursor
+// A name or an ordinal: 0xFFFF and the ordinal, or UTF-16 text up to a NUL.
+TResId ReadId(TByteReader& in, const char16_t* what)
 {
-public:
-    Cursor(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
-
-    std::size_t Pos() const { return FPos; }
-    std::size_t Remaining() const { return FSize - FPos; }
-    void Seek(std::size_t pos)
-    {
-        if (pos > FSize)
-            Fail(u"entry runs past the end of the image");
-        FPos = pos;
-    }
-    std::uint16_t U16()
-    {
-        Need(2);
-        const std::uint16_t v = static_cast<std::uint16_t>(FData[FPos] | FData[FPos + 1] << 8);
-        FPos += 2;
-        return v;
-    }
-    std::uint32_t U32()
-    {
-        Need(4);
-        std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i)
-            v = v << 8 | FData[FPos + static_cast<std::size_t>(i)];
-        FPos += 4;
-        return v;
-    }
-    TResId Id()
-    {
-        if (U16() == 0xFFFF)
-            return TResId::Of(U16());
-        FPos -= 2;
-        String name;
-        for (char16_t c; (c = U16()) != 0;)
-            name += c;
-        return TResId::Of(name);
-    }
-    [[noreturn]] static void Fail(const char16_t* what)
-    {
-        throw EResNotFound(u"Malformed resource image: " + String(what));
-    }
-
-private:
-    void Need(std::size_t n) const
-    {
-        if (Remaining() < n)
-            Fail(u"truncated entry");
-    }
-    const std::uint8_t* FData;
-    std::size_t FSize;
-    std::size_t FPos = 0;
-};
+    const std::size_t at = in.Offset();
+    if (in.U16(what) == 0xFFFF)
+        return TResId::Of(in.U16(what));
+    in.Seek(at, what);
+    return TResId::Of(in.WideZ(what));
+}
 
 bool Same(const TResId& a, const TResId& b)
 {
@@ -74,19 +29,19 @@ bool Same(const TResId& a, const TResId& b)
 bool FindInResImage(const std::uint8_t* image, std::size_t size, const TResId& type, const TResId& name,
                     int language, TResourceBytes& out)
 {
-    Cursor cur(image, size);
-    while (cur.Remaining() >= 8) {
-        const std::size_t start = cur.Pos();
-        const std::uint32_t dataSize = cur.U32();
-        const std::uint32_t headerSize = cur.U32();
-        if (headerSize < 16 || headerSize > cur.Remaining() + 8 || dataSize > size - start - headerSize)
-            Cursor::Fail(u"entry sizes exceed the image");
-        const TResId entryType = cur.Id();
-        const TResId entryName = cur.Id();
-        cur.Seek((cur.Pos() + 3) & ~std::size_t{3});
-        cur.U32(); // data version
-        cur.U16(); // memory flags
-        const int entryLanguage = cur.U16();
+    TByteReader in(image, size, u"Malformed resource image", &TByteReader::RaiseAs<EResNotFound>);
+    while (in.Remaining() >= 8) {
+        const std::size_t start = in.Offset();
+        const std::uint32_t dataSize = in.U32(u"data size");
+        const std::uint32_t headerSize = in.U32(u"header size");
+        if (headerSize < 16 || headerSize > in.Remaining() + 8 || dataSize > size - start - headerSize)
+            in.FailAt(start, u"entry sizes exceed the image");
+        const TResId entryType = ReadId(in, u"type");
+        const TResId entryName = ReadId(in, u"name");
+        in.AlignUpTo(4);
+        in.U32(u"data version");
+        in.U16(u"memory flags");
+        const int entryLanguage = in.U16(u"language");
         const std::size_t dataStart = start + headerSize;
         if (dataSize && Same(entryType, type) && Same(entryName, name) &&
             (language < 0 || language == entryLanguage)) {
@@ -94,7 +49,8 @@ bool FindInResImage(const std::uint8_t* image, std::size_t size, const TResId& t
             out.Size = dataSize;
             return true;
         }
-        cur.Seek(std::min(size, (dataStart + dataSize + 3) & ~std::size_t{3}));
+        in.Seek(dataStart + dataSize, u"entry data");
+        in.AlignUpTo(4);
     }
     return false;
 }

@@ -3,6 +3,7 @@
 // the data has been shown able to fill it.
 #include "BmpDecoder.hpp"
 
+#include "ByteReader.hpp"
 #include "GraphicsErrors.hpp"
 #include "SysUtils.hpp"
 
@@ -50,69 +51,11 @@ std::string Hex(u32 v)
     return buf;
 }
 
-// A cursor over a span of bytes. Reads are checked: one past the end raises EInvalidGraphic naming what
-// was being read; the Try forms report it instead, for streams that may end early.
-class TByteCursor
+// A checked cursor whose failures are the decoder's.
+TByteReader Reader(const u8* data, std::size_t size)
 {
-public:
-    TByteCursor(const u8* data, std::size_t size) : Data(data), Size(size) {}
-
-    std::size_t Position() const { return Pos; }
-    std::size_t Remaining() const { return Size - Pos; }
-
-    void Seek(u64 pos, const char* what)
-    {
-        if (pos > Size)
-            Fail(std::string(what) + " at offset " + Num(pos) + " lies beyond the end of the data (" +
-                 Num(u64(Size)) + " bytes)");
-        Pos = static_cast<std::size_t>(pos);
-    }
-
-    u32 U16(const char* what)
-    {
-        Need(2, what);
-        const u32 v = u32(Data[Pos]) | u32(Data[Pos + 1]) << 8;
-        Pos += 2;
-        return v;
-    }
-    u32 U32(const char* what)
-    {
-        Need(4, what);
-        const u32 v =
-            u32(Data[Pos]) | u32(Data[Pos + 1]) << 8 | u32(Data[Pos + 2]) << 16 | u32(Data[Pos + 3]) << 24;
-        Pos += 4;
-        return v;
-    }
-    i64 I32(const char* what)
-    {
-        const u32 v = U32(what);
-        return v <= 0x7FFFFFFFu ? i64(v) : i64(v) - (i64(1) << 32);
-    }
-
-    bool TryU8(u8& out)
-    {
-        if (Pos >= Size)
-            return false;
-        out = Data[Pos++];
-        return true;
-    }
-    void SkipUpTo(std::size_t n) { Pos += std::min(n, Remaining()); }
-
-    // The bytes [pos, pos + n), which the caller has checked lie inside the data.
-    const u8* At(std::size_t pos) const { return Data + pos; }
-
-private:
-    void Need(std::size_t n, const char* what) const
-    {
-        if (n > Remaining())
-            Fail(std::string(what) + " at offset " + Num(u64(Pos)) + " lies beyond the end of the data (" +
-                 Num(u64(Size)) + " bytes)");
-    }
-
-    const u8* Data;
-    std::size_t Size;
-    std::size_t Pos = 0;
-};
+    return TByteReader(data, size, u"Bitmap image is not valid", &TByteReader::RaiseAs<EInvalidGraphic>);
+}
 
 enum class THeaderKind
 {
@@ -239,11 +182,11 @@ void CheckMasks(std::array<u32, 4>& masks, u32 bpp)
 
 // Reads the info header, which begins at `start`, and the bit-field masks that may follow it; leaves the
 // cursor just after them.
-TInfo ReadInfoHeader(TByteCursor& in, std::size_t start)
+TInfo ReadInfoHeader(TByteReader& in, std::size_t start)
 {
     TInfo info;
-    in.Seek(start, "the bitmap header");
-    const u32 hs = in.U32("the header size");
+    in.Seek(start, u"the bitmap header");
+    const u32 hs = in.U32(u"the header size");
     info.HeaderSize = hs;
     if (hs == 12)
         info.Kind = THeaderKind::Core;
@@ -260,22 +203,22 @@ TInfo ReadInfoHeader(TByteCursor& in, std::size_t start)
     u32 planes = 0;
     u32 rawCompression = 0;
     if (info.Kind == THeaderKind::Core) {
-        info.Width = in.U16("the width");
-        info.Height = in.U16("the height");
-        planes = in.U16("the plane count");
-        info.BitCount = in.U16("the bit count");
+        info.Width = in.U16(u"the width");
+        info.Height = in.U16(u"the height");
+        planes = in.U16(u"the plane count");
+        info.BitCount = in.U16(u"the bit count");
     } else {
-        info.Width = in.I32("the width");
-        const i64 height = in.I32("the height");
+        info.Width = in.I32(u"the width");
+        const i64 height = in.I32(u"the height");
         info.TopDown = height < 0;
         info.Height = height < 0 ? -height : height;
-        planes = in.U16("the plane count");
-        info.BitCount = in.U16("the bit count");
+        planes = in.U16(u"the plane count");
+        info.BitCount = in.U16(u"the bit count");
         // Compression, image size, densities, colours used, colours important. OS/2 headers may end
         // before any of them; an absent field is zero.
         std::array<u32, 6> fields{};
         for (std::size_t i = 0; i < fields.size() && 16 + 4 * (i + 1) <= hs; ++i)
-            fields[i] = in.U32("a header field");
+            fields[i] = in.U32(u"a header field");
         rawCompression = fields[0];
         info.ColorsUsed = fields[4];
     }
@@ -296,15 +239,15 @@ TInfo ReadInfoHeader(TByteCursor& in, std::size_t start)
         // more also the alpha mask; the masks the compression needs beyond those follow the header.
         const std::size_t inHeader = hs >= 56 ? 4 : hs >= 52 ? 3 : 0;
         const std::size_t needed = info.Compression == TCompression::AlphaBitFields ? 4 : 3;
-        in.Seek(start + 40, "the bit-field masks");
+        in.Seek(start + 40, u"the bit-field masks");
         for (std::size_t i = 0; i < std::max(inHeader, needed); ++i) {
             if (i == inHeader)
-                in.Seek(start + hs, "the bit-field masks");
-            info.Masks[i] = in.U32("the bit-field masks");
+                in.Seek(start + hs, u"the bit-field masks");
+            info.Masks[i] = in.U32(u"the bit-field masks");
         }
         CheckMasks(info.Masks, info.BitCount);
     } else {
-        in.Seek(start + hs, "the end of the header");
+        in.Seek(start + hs, u"the end of the header");
         if (info.BitCount == 16)
             info.Masks = {0x7C00, 0x03E0, 0x001F, 0};
         else if (info.BitCount == 32)
@@ -414,7 +357,7 @@ void DecodeUncompressed(const TInfo& info, const TPalette& palette, const u8* bi
 
 // Paints a run-length stream onto `out`, which holds the colour of unpainted pixels. The stream ends
 // at an end-of-bitmap escape, at the end of the data, or once the position leaves the top row.
-void DecodeRle(const TInfo& info, const TPalette& palette, TByteCursor& in, TDecodedBitmap& out)
+void DecodeRle(const TInfo& info, const TPalette& palette, TByteReader& in, TDecodedBitmap& out)
 {
     const i64 w = info.Width;
     const i64 h = info.Height;
@@ -507,9 +450,9 @@ void DecodeRle(const TInfo& info, const TPalette& palette, TByteCursor& in, TDec
 TDecodedBitmap DecodeAt(const u8* data, std::size_t size, std::size_t headerStart,
                         std::optional<u64> pixelOffset, const char* container)
 {
-    TByteCursor in(data, size);
+    TByteReader in = Reader(data, size);
     const TInfo info = ReadInfoHeader(in, headerStart);
-    const std::size_t paletteStart = in.Position();
+    const std::size_t paletteStart = in.Offset();
     const bool indexed = info.BitCount <= 8;
     const u64 entrySize = info.Kind == THeaderKind::Core ? 3 : 4;
 
@@ -548,7 +491,7 @@ TDecodedBitmap DecodeAt(const u8* data, std::size_t size, std::size_t headerStar
     palette.fill(OpaqueBlack); // the colour of indices beyond the palette
     if (indexed) {
         const u64 entries = std::min<u64>(paletteBytes / entrySize, u64(1) << info.BitCount);
-        const u8* p = in.At(paletteStart);
+        const u8* p = in.Data() + paletteStart;
         for (u64 i = 0; i < entries; ++i, p += entrySize)
             palette[i] = Rgba(p[2], p[1], p[0], 255);
     }
@@ -576,11 +519,11 @@ TDecodedBitmap DecodeAt(const u8* data, std::size_t size, std::size_t headerStar
     if (IsRle(info.Compression)) {
         const u32 unpainted = info.Compression == TCompression::Rle24 ? OpaqueBlack : palette[0];
         out.Pixels.assign(static_cast<std::size_t>(info.Width * info.Height), unpainted);
-        in.Seek(offset, "the pixel data");
+        in.Seek(offset, u"the pixel data");
         DecodeRle(info, palette, in, out);
     } else {
         out.Pixels.resize(static_cast<std::size_t>(info.Width * info.Height));
-        DecodeUncompressed(info, palette, in.At(static_cast<std::size_t>(offset)), out);
+        DecodeUncompressed(info, palette, in.Data() + static_cast<std::size_t>(offset), out);
     }
     return out;
 }
@@ -606,9 +549,9 @@ TDecodedBitmap DecodeBmp(const std::uint8_t* data, std::size_t size)
     if (data[base] != 'B' || data[base + 1] != 'M')
         Fail("the signature (bytes " + Num(u64(data[base])) + " and " + Num(u64(data[base + 1])) +
              ") is not \"BM\"");
-    TByteCursor in(data, size);
-    in.Seek(base + 10, "the pixel data offset");
-    const u64 offset = in.U32("the pixel data offset");
+    TByteReader in = Reader(data, size);
+    in.Seek(base + 10, u"the pixel data offset");
+    const u64 offset = in.U32(u"the pixel data offset");
     // An offset of 0 (left unset by some writers) means the pixels follow the palette.
     return DecodeAt(data, size, base + FileHeaderSize, offset ? std::optional<u64>(offset) : std::nullopt,
                     "file");
