@@ -165,6 +165,7 @@ void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TC
         TPaletteClass entry;
         entry.Name = Narrow(cls->Name);
         entry.Class = cls;
+        entry.Module = FModule;
         TResourceBytes bmp;
         if (FindModuleResource(FModule, TResId::Of(RT_BITMAP_ID), TResId::Of(UpperCase(cls->Name)), -1,
                                bmp)) {

@@ -13,6 +13,7 @@ struct TPaletteClass
 {
     std::string Name;
     TClass Class = nullptr; // valid while the package is loaded
+    HINST Module = 0;       // the module whose Register put the class on the palette
     int BitmapWidth = 0, BitmapHeight = 0, BitmapBitsPerPixel = 0;
     std::size_t BitmapSize = 0; // 0 when the package carries no bitmap for the class
 };
