@@ -460,7 +460,7 @@ TEST(BackgroundPicture, PicturesAreFoundBesideTheFormAndAMissingOneGivesNone)
 {
     const fs::path dir = fs::path(::testing::TempDir()) / "design-pictures";
     fs::create_directories(dir);
-    fs::copy_file(Picture, dir / "sky.bmp", fs::copy_options::overwrite_existing);
+    WriteText(dir / "sky.bmp", ReadText(Picture));
     WriteText(dir / "bad.bmp", "BM not really");
     TBackgroundPictures pictures;
     const TDecodedBitmap* beside = pictures.Find(u"sky.bmp", dir.string());
