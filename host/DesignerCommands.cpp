@@ -5,6 +5,7 @@
 #include "HeadlessInput.hpp"
 #include "ObjectInspector.hpp"
 #include "SetterRecorder.hpp"
+#include "WindowBackend.hpp"
 
 #include <cstdio>
 
@@ -43,26 +44,47 @@ TValues CurrentValues(TDesignSession& session, TComponent* component, const std:
     return SubPropertyValues(DialogRow(rows, component, property));
 }
 
-// The headless backend with the user's script while the editor runs; its reports collected.
-class TScriptedInput
+// Where the user's actions come from while the editor runs: the headless backend with the user's
+// script (its reports collected), or, without a script, the OS's windows and a person.
+class TUserInput
 {
 public:
-    explicit TScriptedInput(const std::string& script)
+    explicit TUserInput(const std::string& script) : FWindows(script.empty() ? OsWindows() : nullptr)
     {
+        if (FWindows) {
+            SetWindowBackend(FWindows);
+            return;
+        }
         HeadlessInput::LoadFromFile(UTF8Decode(script));
         HeadlessInput::SetReportSink([this](const String& line) { FReports.push_back(Narrow(line)); });
     }
-    ~TScriptedInput()
+    ~TUserInput()
     {
+        if (FWindows) {
+            SetWindowBackend(nullptr);
+            return;
+        }
         HeadlessInput::SetReportSink(nullptr);
         HeadlessInput::Clear();
     }
-    TScriptedInput(const TScriptedInput&) = delete;
-    TScriptedInput& operator=(const TScriptedInput&) = delete;
+    TUserInput(const TUserInput&) = delete;
+    TUserInput& operator=(const TUserInput&) = delete;
+
+    // The OS's window backend; raises where there is none.
+    static TWindowBackend* OsWindows()
+    {
+        String why;
+        TWindowBackend* backend = OsWindowBackend(&why);
+        if (!backend)
+            throw EInvalidOperation(u"cannot show the dialog: " + why +
+                                    u" (give --input SCRIPT to run it headless)");
+        return backend;
+    }
 
     const std::vector<std::string>& Reports() const { return FReports; }
 
 private:
+    TWindowBackend* FWindows;
     std::vector<std::string> FReports;
 };
 
@@ -102,6 +124,8 @@ int InspectCommand(const std::string& package, const std::string& className, con
 int EditCommand(const std::string& package, const std::string& className, const std::string& property,
                 const TOptions& options)
 {
+    if (options.Input.empty())
+        TUserInput::OsWindows(); // says so before anything loads
     const bool withForm = !options.Form.empty();
     const TFormObject stored = withForm ? ReadFormFile(options.Form) : TFormObject{};
     TDesignSession session(package);
@@ -118,7 +142,7 @@ int EditCommand(const std::string& package, const std::string& className, const 
     std::vector<std::string> reports;
     {
         TSetterRecorder recorder;
-        TScriptedInput input(options.Input);
+        TUserInput input(options.Input);
         row.Editor->Edit();
         calls = recorder.Calls();
         reports = input.Reports();

@@ -13,7 +13,7 @@ int Usage()
     std::fputs("usage: bplhost info PKG [--json]\n"
                "       bplhost load PKG [--trace] [--json]\n"
                "       bplhost inspect PKG CLASS [--json]\n"
-               "       bplhost edit PKG CLASS PROPERTY --input SCRIPT [--form FILE] [--json]\n"
+               "       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE] [--json]\n"
                "       bplhost picture FILE [--rgba OUT]\n",
                stderr);
     return 2;
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
         return RunCommand([&] { return LoadCommand(args[1], options); });
     if (command == "inspect" && args.size() == 3)
         return RunCommand([&] { return InspectCommand(args[1], args[2], options); });
-    if (command == "edit" && args.size() == 4 && !options.Input.empty())
+    if (command == "edit" && args.size() == 4)
         return RunCommand([&] { return EditCommand(args[1], args[2], args[3], options); });
     if (command == "picture" && args.size() == 2)
         return RunCommand([&] { return PictureCommand(args[1], options); });

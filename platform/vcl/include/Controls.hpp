@@ -2,6 +2,7 @@
 // shows them.
 #pragma once
 
+#include "Canvas.hpp"
 #include "Classes.hpp"
 #include "Graphics.hpp"
 #include "VclApi.hpp"
@@ -22,6 +23,30 @@ constexpr TModalResult mrNo = 7;
 
 class TWinControl;
 
+enum TMouseButton : std::uint8_t
+{
+    mbLeft,
+    mbRight,
+    mbMiddle
+};
+
+// What a window backend attaches to a control that it shows: the control tells it of each change of
+// what it shows and of its end. Controls without a backend's peer (headless) tell nobody.
+class VCL_API TControlPeer
+{
+public:
+    TControlPeer() = default;
+    TControlPeer(const TControlPeer&) = delete;
+    TControlPeer& operator=(const TControlPeer&) = delete;
+    virtual ~TControlPeer();
+
+    // The control's state changed: its window shows it anew (an OS control's text and state, or a
+    // repaint).
+    virtual void Changed() = 0;
+    // The control is being freed; the peer lets go of it and frees what it made for it.
+    virtual void ControlDestroying() = 0;
+};
+
 class VCL_API TControl : public TComponent
 {
     PUBLISHED_CLASS(TControl, TComponent);
@@ -34,20 +59,48 @@ public:
     virtual void SetParent(TWinControl* value);
 
     int GetLeft() const { return FLeft; }
-    void SetLeft(int value) { FLeft = value; }
+    void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
     int GetTop() const { return FTop; }
-    void SetTop(int value) { FTop = value; }
+    void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
     int GetWidth() const { return FWidth; }
-    void SetWidth(int value) { FWidth = value; }
+    void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
     int GetHeight() const { return FHeight; }
-    void SetHeight(int value) { FHeight = value; }
+    void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+    void SetBounds(int left, int top, int width, int height);
+    // (0, 0, Width, Height): the control's own coordinates.
+    TRect GetClientRect() const { return Rect(0, 0, FWidth, FHeight); }
     bool GetVisible() const { return FVisible; }
-    void SetVisible(bool value) { FVisible = value; }
+    void SetVisible(bool value);
     bool GetEnabled() const { return FEnabled; }
-    void SetEnabled(bool value) { FEnabled = value; }
+    void SetEnabled(bool value);
 
     // What a user's click does: runs OnClick.
     virtual void Click();
+
+    // Draws the control on the canvas, in its own coordinates. A control without a window of its
+    // own is painted by its parent, in the parent's order of controls; a windowed control that the
+    // backend shows in a window of the backend's own class paints its background here.
+    virtual void Paint(TCanvas& canvas);
+    // Fits the bounds to the content where the control sizes itself; the canvas measures text.
+    virtual void AdjustBounds(TCanvas& canvas);
+    // The user's mouse, in the control's coordinates. While a button is down the control that
+    // took the press gets the moves and the release, wherever the mouse is.
+    virtual void MouseDown(TMouseButton button, int x, int y);
+    virtual void MouseMove(int x, int y);
+    virtual void MouseUp(TMouseButton button, int x, int y);
+
+    // The backend's peer of a shown control, or nullptr.
+    TControlPeer* GetPeer() const { return FPeer; }
+    void SetPeer(TControlPeer* peer) { FPeer = peer; }
+    // Tells the peer that what the control shows changed.
+    void Invalidate();
+
+    // The background colour; for a control without a colour of its own, its parent's.
+    TColor GetColor() const;
+    void SetColor(TColor value);
+
+    // The control's font; while ParentFont is set it follows the parent's font.
+    TFont* GetFont() const { return FFont.get(); }
 
     // Streamed children are put on the control that contains them.
     void SetParentComponent(TComponent* parent) override;
@@ -56,12 +109,10 @@ public:
 protected:
     // The text of the control; each kind publishes it as Caption or as Text.
     const String& GetCaption() const { return FText; }
-    void SetCaption(const String& value) { FText = value; }
+    void SetCaption(const String& value) { SetText(value); }
     const String& GetText() const { return FText; }
-    virtual void SetText(const String& value) { FText = value; }
+    virtual void SetText(const String& value);
 
-    // The control's font; while ParentFont is set it follows the parent's font.
-    TFont* GetFont() const { return FFont.get(); }
     void SetFont(TFont* value);
     bool GetParentFont() const { return FParentFont; }
     void SetParentFont(bool value);
@@ -75,6 +126,8 @@ private:
     void ParentFontChanged();
 
     TWinControl* FParent = nullptr;
+    TControlPeer* FPeer = nullptr;
+    TColor FColor = clDefault; // clDefault: the parent's
     int FLeft = 0;
     int FTop = 0;
     int FWidth = 0;
@@ -107,6 +160,9 @@ public:
     void SetTabOrder(int value);
     // The windowed children in focus order.
     const std::vector<TWinControl*>& TabList() const { return FTabList; }
+    // Whether Tab stops at the control; the first such control of a form has the focus when it
+    // opens. A control that has no text field or state of its own for the keyboard says false.
+    virtual bool GetTabStop() const { return true; }
 
 private:
     friend class TControl;

@@ -17,6 +17,8 @@ public:
 
     TPicture* GetPicture() const { return FPicture.get(); }
 
+    void Paint(TCanvas& canvas) override;
+
 private:
     std::unique_ptr<TPicture> FPicture;
 };
@@ -49,9 +51,12 @@ public:
     ~TBevel() override;
 
     TBevelShape GetShape() const { return FShape; }
-    void SetShape(TBevelShape value) { FShape = value; }
+    void SetShape(TBevelShape value);
     TBevelStyle GetStyle() const { return FStyle; }
-    void SetStyle(TBevelStyle value) { FStyle = value; }
+    void SetStyle(TBevelStyle value);
+
+    // Raised: the light edge outside at the top and left; lowered: the shadow there.
+    void Paint(TCanvas& canvas) override;
 
 private:
     TBevelShape FShape = bsBox;

@@ -62,12 +62,14 @@ public:
     int ShowModal();
     // A modal form: sets ModalResult to mrCancel, which ends the modal loop. Otherwise hides the form.
     void Close();
+    // Shows the form without a loop of its own (the window backend's loop of a modal form, or of
+    // the program, runs it), and hides it.
+    void Show();
+    void Hide();
     TModalResult GetModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult value) { FModalResult = value; }
     bool IsModal() const { return FModal; }
 
-    TColor GetColor() const { return FColor; }
-    void SetColor(TColor value) { FColor = value; }
     bool GetOldCreateOrder() const { return FOldCreateOrder; }
     void SetOldCreateOrder(bool value) { FOldCreateOrder = value; }
     TPosition GetPosition() const { return FPosition; }
@@ -85,7 +87,6 @@ private:
 
     TModalResult FModalResult = mrNone;
     bool FModal = false;
-    TColor FColor = clBtnFace;
     bool FOldCreateOrder = false;
     TPosition FPosition = poDefaultPosOnly;
     bool FScaled = true;

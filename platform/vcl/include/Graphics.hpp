@@ -248,6 +248,9 @@ public:
     int GetWidth() const;
     int GetHeight() const;
 
+    // Runs after the picture changed.
+    TNotifyEvent OnChange;
+
 private:
     std::unique_ptr<TGraphic> FGraphic;
 };

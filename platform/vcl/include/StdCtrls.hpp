@@ -64,6 +64,8 @@ public:
     void SetStyle(TComboBoxStyle value) { FStyle = value; }
     TStrings* GetItems() const { return FItems.get(); }
     void SetItems(TStrings* value);
+    // The items as the window shows them: a change made through GetItems() is shown after this.
+    void ItemsChanged() { Invalidate(); }
     // The index of the chosen item, -1 for none; choosing an item shows its text.
     int GetItemIndex() const { return FItemIndex; }
     void SetItemIndex(int value);
@@ -96,8 +98,8 @@ public:
     using TControl::SetText;
 };
 
-// A caption without a window of its own. With AutoSize it would fit its size to the text; the
-// headless backend measures no text, so the size stays as set.
+// A caption without a window of its own. With AutoSize it fits its size to the text where a window
+// backend measures it; the headless backend measures no text, so the size stays as set.
 class VCL_API TLabel : public TGraphicControl
 {
     PUBLISHED_CLASS(TLabel, TGraphicControl);
@@ -116,7 +118,13 @@ public:
     using TControl::SetParentFont;
 
     bool GetAutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value) { FAutoSize = value; }
+    void SetAutoSize(bool value);
+
+    // The caption in the label's font from the top-left corner on the parent's colour, cut off at
+    // the label's edges.
+    void Paint(TCanvas& canvas) override;
+    // With AutoSize the label takes the size of its caption.
+    void AdjustBounds(TCanvas& canvas) override;
 
 private:
     bool FAutoSize = true;

@@ -25,6 +25,9 @@ public:
     virtual bool ExecuteOpenDialog(TOpenDialog& dialog) = 0;
     // Tells the user of an exception that left an event handler.
     virtual void ShowException(const Exception& e) = 0;
+    // A form shown and hidden without a modal loop of its own; nothing in a backend without windows.
+    virtual void ShowForm(TForm& form);
+    virtual void HideForm(TForm& form);
 };
 
 // The backend in use: the headless one unless another is installed.
@@ -34,3 +37,6 @@ VCL_API TWindowBackend& WindowBackend();
 VCL_API void SetWindowBackend(TWindowBackend* backend);
 // The backend without windows (HeadlessInput.hpp).
 VCL_API TWindowBackend& HeadlessBackend();
+// The backend with the OS's own windows (Win32Controls.hpp), or nullptr where there is none: in a
+// build without OS windows, or with no display to show them on; why then says so in a few words.
+VCL_API TWindowBackend* OsWindowBackend(String* why = nullptr);

@@ -18,4 +18,86 @@ void TSpeedButton::SetGlyph(TBitmap* value)
 {
     if (value)
         FGlyph->Assign(*value);
+    Invalidate();
+}
+
+namespace {
+constexpr int GlyphSpacing = 4; // between glyph and caption
+
+void Line(TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2)
+{
+    canvas.Pen()->Color = color;
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
+}
+
+// Light on the top and left, dark on the bottom and right, one pixel wide.
+void Edge(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight)
+{
+    Line(canvas, topLeft, r.Left, r.Bottom - 1, r.Left, r.Top);
+    Line(canvas, topLeft, r.Left, r.Top, r.Right - 1, r.Top);
+    Line(canvas, bottomRight, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1);
+    Line(canvas, bottomRight, r.Right - 1, r.Bottom - 1, r.Left - 1, r.Bottom - 1);
+}
+} // namespace
+
+void TSpeedButton::Paint(TCanvas& canvas)
+{
+    const TRect r = GetClientRect();
+    canvas.Brush()->Color = clBtnFace;
+    canvas.FillRect(r);
+    const TRect inner = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    if (FPressed) {
+        Edge(canvas, r, cl3DDkShadow, clBtnHighlight);
+        Edge(canvas, inner, clBtnShadow, cl3DLight);
+    } else {
+        Edge(canvas, r, clBtnHighlight, cl3DDkShadow);
+        Edge(canvas, inner, cl3DLight, clBtnShadow);
+    }
+
+    canvas.Font()->Assign(*GetFont());
+    const String& caption = GetCaption();
+    const TSize text = caption.empty() ? TSize{} : canvas.TextExtent(caption);
+    const int glyphWidth = FGlyph->GetWidth();
+    const int spacing = glyphWidth > 0 && text.cx > 0 ? GlyphSpacing : 0;
+    const int offset = FPressed ? 1 : 0;
+    int x = (r.Width() - (glyphWidth + spacing + text.cx)) / 2 + offset;
+    if (!FGlyph->GetEmpty()) {
+        canvas.Draw(x, (r.Height() - FGlyph->GetHeight()) / 2 + offset, *FGlyph,
+                    FGlyph->GetTransparentColor());
+        x += glyphWidth + spacing;
+    }
+    if (!caption.empty())
+        canvas.TextRect(inner, x, (r.Height() - text.cy) / 2 + offset, caption);
+}
+
+void TSpeedButton::MouseDown(TMouseButton button, int /*x*/, int /*y*/)
+{
+    if (button != mbLeft || !GetEnabled())
+        return;
+    FTracking = true;
+    FPressed = true;
+    Invalidate();
+}
+
+void TSpeedButton::MouseMove(int x, int y)
+{
+    if (!FTracking)
+        return;
+    const bool inside = GetClientRect().Contains({x, y});
+    if (inside != FPressed) {
+        FPressed = inside;
+        Invalidate();
+    }
+}
+
+void TSpeedButton::MouseUp(TMouseButton button, int x, int y)
+{
+    if (button != mbLeft || !FTracking)
+        return;
+    FTracking = false;
+    FPressed = false;
+    Invalidate();
+    if (GetClientRect().Contains({x, y}))
+        Click();
 }

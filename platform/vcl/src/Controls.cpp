@@ -12,6 +12,8 @@ PUBLISHED_TABLE(TControl, Fields{}, Methods{},
                     WithDefault(Property(u"Visible", &TControl::GetVisible, &TControl::SetVisible), 1),
                     WithDefault(Property(u"Enabled", &TControl::GetEnabled, &TControl::SetEnabled), 1)})
 
+TControlPeer::~TControlPeer() = default;
+
 TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = {this, [](TObject* self, TObject*) { static_cast<TControl*>(self)->FontChanged(); }};
@@ -19,7 +21,73 @@ TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_uniqu
 
 TControl::~TControl()
 {
+    if (FPeer)
+        FPeer->ControlDestroying();
     SetParent(nullptr);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    if (left == FLeft && top == FTop && width == FWidth && height == FHeight)
+        return;
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    Invalidate();
+}
+
+void TControl::SetVisible(bool value)
+{
+    if (value == FVisible)
+        return;
+    FVisible = value;
+    Invalidate();
+}
+
+void TControl::SetEnabled(bool value)
+{
+    if (value == FEnabled)
+        return;
+    FEnabled = value;
+    Invalidate();
+}
+
+void TControl::SetText(const String& value)
+{
+    if (value == FText)
+        return;
+    FText = value;
+    Invalidate();
+}
+
+void TControl::Paint(TCanvas& /*canvas*/) {}
+
+void TControl::AdjustBounds(TCanvas& /*canvas*/) {}
+
+void TControl::MouseDown(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
+
+void TControl::MouseMove(int /*x*/, int /*y*/) {}
+
+void TControl::MouseUp(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
+
+void TControl::Invalidate()
+{
+    if (FPeer)
+        FPeer->Changed();
+}
+
+TColor TControl::GetColor() const
+{
+    if (FColor != clDefault || !FParent)
+        return FColor == clDefault ? clBtnFace : FColor;
+    return FParent->GetColor();
+}
+
+void TControl::SetColor(TColor value)
+{
+    FColor = value;
+    Invalidate();
 }
 
 void TControl::SetParent(TWinControl* value)
@@ -70,6 +138,7 @@ void TControl::FontChanged()
     // A font set on the control itself is its own from then on.
     if (!FUpdatingFromParent)
         FParentFont = false;
+    Invalidate();
     if (auto* w = dynamic_cast<TWinControl*>(this))
         for (TControl* child : w->FControls)
             child->ParentFontChanged();

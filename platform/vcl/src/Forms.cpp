@@ -42,6 +42,7 @@ TForm::TForm(TComponent* owner, int /*dummy*/) : TWinControl(owner)
 {
     SetVisible(false);
     SetParentFont(false);
+    SetColor(clBtnFace);
 }
 
 TForm::~TForm() = default;
@@ -88,5 +89,17 @@ void TForm::Close()
     if (FModal)
         FModalResult = mrCancel;
     else
-        SetVisible(false);
+        Hide();
+}
+
+void TForm::Show()
+{
+    SetVisible(true);
+    WindowBackend().ShowForm(*this);
+}
+
+void TForm::Hide()
+{
+    SetVisible(false);
+    WindowBackend().HideForm(*this);
 }

@@ -35,6 +35,8 @@ void TPicture::LoadFromFile(const String& FileName)
             std::unique_ptr<TGraphic> graphic = format.Create();
             graphic->LoadFromFile(FileName);
             FGraphic = std::move(graphic);
+            if (OnChange)
+                OnChange(this);
             return;
         }
     throw EInvalidGraphic(u"Unknown picture file extension (." + ext + u")");

@@ -21,6 +21,7 @@ void TCheckBox::SetChecked(bool value)
     if (value == FChecked)
         return;
     FChecked = value;
+    Invalidate();
     TControl::Click();
 }
 
@@ -69,6 +70,7 @@ void TComboBox::SetItems(TStrings* value)
 {
     if (value)
         FItems->Assign(*value);
+    Invalidate();
 }
 
 void TComboBox::SetItemIndex(int value)
@@ -77,6 +79,7 @@ void TComboBox::SetItemIndex(int value)
         throw EInvalidOperation(u"Item index " + IntToStr(value) + u" is out of range for " + GetName());
     FItemIndex = value;
     TControl::SetText(value < 0 ? String() : (*FItems)[value]);
+    Invalidate();
 }
 
 PUBLISHED_TABLE(TEdit, Fields{}, Methods{},
@@ -100,5 +103,28 @@ PUBLISHED_TABLE(TLabel, Fields{}, Methods{},
                     Property(u"OnClick", &TLabel::GetOnClick, &TLabel::SetOnClick)})
 
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {}
+
+void TLabel::SetAutoSize(bool value)
+{
+    FAutoSize = value;
+    Invalidate();
+}
+
+void TLabel::Paint(TCanvas& canvas)
+{
+    canvas.Brush()->Color = GetColor();
+    canvas.FillRect(GetClientRect());
+    canvas.Font()->Assign(*GetFont());
+    canvas.TextRect(GetClientRect(), 0, 0, GetCaption());
+}
+
+void TLabel::AdjustBounds(TCanvas& canvas)
+{
+    if (!FAutoSize || GetCaption().empty())
+        return;
+    canvas.Font()->Assign(*GetFont());
+    const TSize size = canvas.TextExtent(GetCaption());
+    SetBounds(GetLeft(), GetTop(), size.cx, size.cy);
+}
 
 TLabel::~TLabel() = default;

@@ -7,6 +7,10 @@ TWindowBackend* Installed = nullptr;
 
 TWindowBackend::~TWindowBackend() = default;
 
+void TWindowBackend::ShowForm(TForm& /*form*/) {}
+
+void TWindowBackend::HideForm(TForm& /*form*/) {}
+
 TWindowBackend& WindowBackend()
 {
     return Installed ? *Installed : HeadlessBackend();
