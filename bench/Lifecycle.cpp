@@ -1,0 +1,43 @@
+#include "Lifecycle.hpp"
+
+#include "PackageHost.hpp"
+
+void RunPackageLifecycle(const std::string& package)
+{
+    TPackageHost host;
+    host.Load(package);
+    host.Register();
+    host.Unload();
+}
+
+std::vector<std::string> PackageModuleFiles(const std::string& package)
+{
+    const TPackageMetadata md = ReadPackageMetadata(package);
+    const auto slash = package.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? std::string() : package.substr(0, slash + 1);
+    std::vector<std::string> files;
+    for (const auto& req : md.Info.Requires)
+        files.push_back(dir + req.Name);
+    files.push_back(package);
+    return files;
+}
+
+void LoadAndUnloadModules(const std::vector<std::string>& files)
+{
+    std::vector<HINST> modules;
+    modules.reserve(files.size());
+    try {
+        for (const auto& f : files)
+            modules.push_back(LoadModule(UTF8Decode(f)));
+    } catch (...) {
+        while (!modules.empty()) {
+            UnloadModule(modules.back());
+            modules.pop_back();
+        }
+        throw;
+    }
+    while (!modules.empty()) {
+        UnloadModule(modules.back());
+        modules.pop_back();
+    }
+}

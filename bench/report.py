@@ -1,0 +1,127 @@
+#!/usr/bin/env python3
+"""Pairs each benchmark figure with its peer or floor from the same run and prints one table.
+
+Benchmarks are named "FIGURE:ROLE"; ROLE "ours" is our code, any other role is the peer or floor it is
+compared with. Each input is Google Benchmark's JSON output (or the Wine timer's, in the same form)
+with one entry per repetition. A figure's time is the minimum and the median over its repetitions;
+its ratio is taken from the minima and from the medians.
+
+Usage: report.py OUT.md RESULTS.json...
+"""
+import json
+import re
+import statistics
+import sys
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+MIB = 1024.0 * 1024.0
+
+
+def read(paths):
+    runs = {}  # name -> list of values (ns, or bytes for memory figures)
+    order = []  # (input, registration index, name): the order in which each program registered them
+    for index, path in enumerate(paths):
+        with open(path) as f:
+            data = json.load(f)
+        for b in data["benchmarks"]:
+            if b.get("run_type", "iteration") != "iteration":
+                continue
+            name = re.sub(r"/(iterations|repeats|min_time|real_time|manual_time):?[^/]*", "", b["run_name"])
+            if "above_baseline_bytes" in b:
+                value = b["above_baseline_bytes"]
+                runs.setdefault(name + "/buffer", []).append(b["buffer_bytes"])
+            else:
+                value = b["real_time"] * UNIT_NS[b["time_unit"]]
+            if name not in runs:
+                order.append((index, b.get("family_index", len(order)), name))
+            runs.setdefault(name, []).append(value)
+    return runs, [name for _, _, name in sorted(order)]
+
+
+def summary(values):
+    return min(values), statistics.median(values)
+
+
+def fmt_time(ns):
+    if ns >= 1e6:
+        return "%.2f ms" % (ns / 1e6)
+    return "%.1f µs" % (ns / 1e3)
+
+
+def goal_for(figure, role):
+    """(kind, bound): kind 'speed' is reference time / our time (at least bound), 'time' is our time /
+    reference time (at most bound), 'extra' is our time - reference time in ns (at most bound)."""
+    if role in ("stb_image", "stbi_load"):
+        return ("speed", 1.5)
+    if role == "memcpy":
+        if re.match(r"decode (24-bit|32-bit)", figure):
+            return ("speed", 1 / 3)
+        return ("speed", None)
+    if figure.startswith("package lifecycle"):
+        return ("time", 1.25)
+    if figure.startswith("Edit to ShowModal"):
+        return ("extra", 0.5e6)
+    return ("time", None)
+
+
+def main():
+    out_path, paths = sys.argv[1], sys.argv[2:]
+    runs, order = read(paths)
+    rows = []
+    met = failed = 0
+    for name in order:
+        figure, _, role = name.rpartition(":")
+        if role != "ours":
+            continue
+        ours = runs[name]
+        if figure.startswith("peak memory"):
+            buffer = runs[name + "/buffer"][0]
+            omin, omed = summary(ours)
+            rmin, rmed = omin / buffer, omed / buffer
+            ok = rmed <= 1.1
+            met, failed = met + ok, failed + (not ok)
+            rows.append([figure, "%.1f MiB" % (omin / MIB), "%.1f MiB" % (omed / MIB),
+                         "one 32-bit buffer", "%.1f MiB" % (buffer / MIB), "",
+                         "%.2f" % rmin, "%.2f" % rmed, "≤ 1.1 × buffer", "yes" if ok else "NO"])
+            continue
+        for other in order:
+            f2, _, r2 = other.rpartition(":")
+            if f2 != figure or r2 == "ours":
+                continue
+            omin, omed = summary(ours)
+            pmin, pmed = summary(runs[other])
+            kind, bound = goal_for(figure, r2)
+            if kind == "speed":
+                qmin, qmed = pmin / omin, pmed / omed
+                ratio = ("%.2f× speed" % qmin, "%.2f× speed" % qmed)
+                verdict = None if bound is None else qmed >= bound
+                goal = "" if bound is None else "≥ %.2f× speed" % bound
+            elif kind == "extra":
+                qmin, qmed = omin - pmin, omed - pmed
+                ratio = ("%+.2f ms (%.2f×)" % (qmin / 1e6, omin / pmin), "%+.2f ms (%.2f×)" % (qmed / 1e6, omed / pmed))
+                verdict = qmed <= bound
+                goal = "≤ +%.1f ms" % (bound / 1e6)
+            else:
+                qmin, qmed = omin / pmin, omed / pmed
+                ratio = ("%.2f× time" % qmin, "%.2f× time" % qmed)
+                verdict = None if bound is None else qmed <= bound
+                goal = "" if bound is None else "≤ %.2f× time" % bound
+            if verdict is not None:
+                met, failed = met + verdict, failed + (not verdict)
+            rows.append([figure, fmt_time(omin), fmt_time(omed), r2, fmt_time(pmin), fmt_time(pmed),
+                         ratio[0], ratio[1], goal, "" if verdict is None else ("yes" if verdict else "NO")])
+    header = ["figure", "ours min", "ours median", "peer or floor", "its min", "its median",
+              "ratio (min)", "ratio (median)", "goal (median)", "met"]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    lines += ["| " + " | ".join(r) + " |" for r in rows]
+    lines.append("")
+    lines.append("Goals met: %d of %d. Speed is the reference's time over ours (above 1: ours is faster); "
+                 "time is ours over the reference's." % (met, met + failed))
+    text = "\n".join(lines) + "\n"
+    with open(out_path, "w") as f:
+        f.write(text)
+    sys.stdout.write(text)
+
+
+if __name__ == "__main__":
+    main()
