@@ -73,7 +73,10 @@ function(bpl_module target)
   target_link_libraries(${target} PRIVATE ${A_LIBS})
   if(NOT WIN32)
     target_link_libraries(${target} PRIVATE dl)
-    target_link_options(${target} PRIVATE -Wl,-z,defs)
+    # clang's sanitizer runtime is linked into the program only, so modules leave it unresolved.
+    if(NOT BPL_FUZZ)
+      target_link_options(${target} PRIVATE -Wl,-z,defs)
+    endif()
   endif()
 endfunction()
 

@@ -1,0 +1,55 @@
+// The form-file path of "bplhost edit --form": a file's bytes are read and loaded into a dropped
+// component of the package, or refused with EReadError naming the file; a loaded component is
+// written back as a form file, which reads again to the same component.
+#include "DesignSession.hpp"
+#include "FormFile.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+std::unique_ptr<TDesignSession> Session;
+std::string FormPath, WrittenPath;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("form_file_fuzzer." + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    FormPath = (dir / "Chart.dfm").string();
+    WrittenPath = (dir / "Written.dfm").string();
+    // Coverage counters of an unloaded module would dangle: the package and the modules it
+    // requires stay mapped for the whole run, whatever the host loads and unloads.
+    dlopen(BPL_BIN "/zarnplenvo_121DU.bpl", RTLD_NOW | RTLD_NODELETE);
+    Session = std::make_unique<TDesignSession>(BPL_BIN "/zarnplenvo_121DU.bpl");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::ofstream(FormPath, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    TClass chart = Session->RegisteredClass("TDravon");
+    std::unique_ptr<TComponent> component(Session->Drop(chart));
+    TFormObject written;
+    try {
+        LoadComponent(component.get(), ReadFormFile(FormPath), FormPath);
+        written = FormOf(component.get());
+    } catch (const EReadError&) {
+        return 0;
+    }
+    component.reset(); // its name is free again for the second reading
+    WriteFormFile(WrittenPath, written);
+    std::unique_ptr<TComponent> again(Session->Drop(chart));
+    LoadComponent(again.get(), ReadFormFile(WrittenPath), WrittenPath);
+    if (FormOf(again.get()) != written)
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,3 @@
+object Chart1: TDravon
+  Title = 'Monthly sales'
+end
