@@ -33,10 +33,13 @@ void TdvBakBMPEditor::SBLoadBMPClick(TObject* /*Sender*/)
     dialog->SetFileName(u"*.bmp");
     if (!dialog->Execute())
         return;
-    FullName = LowerCase(dialog->GetFileName());
+    // The stored name is lower case; the picture comes from the file as chosen, which on a
+    // case-sensitive file system is the only name that finds it.
+    const String chosen = dialog->GetFileName();
+    FullName = LowerCase(chosen);
     EdName->SetText(ShownName(*CBIncldPath, FullName));
     TPicture* picture = Image1->GetPicture();
-    picture->LoadFromFile(FullName);
+    picture->LoadFromFile(chosen);
     LblDims->SetCaption(IntToStr(picture->GetWidth()) + u"  X  " + IntToStr(picture->GetHeight()));
 }
 

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             TResourceBytes found;
             try {
                 if (FindInResImage(data, size, lookup[0], lookup[1], language, found) &&
-                    (found.Data < data || found.Size > size ||
-                     found.Data + found.Size > data + size))
+                    (found.Data < data || found.Size > size || found.Data + found.Size > data + size))
                     std::abort();
             } catch (const EResNotFound&) {
                 return 0;

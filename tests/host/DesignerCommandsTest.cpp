@@ -266,7 +266,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadForm{"Truncated", "object Chart1: TDravon\n  BackImage.Name = 'a.bmp'\n",
                               "end of file"},
                       BadForm{"OtherClass", "object Meter1: TDialMeter\nend\n", "not a TDravon"},
-                      BadForm{"UnknownProperty", "object Chart1: TDravon\n  Colour = 5\nend\n", "Colour"}),
+                      BadForm{"UnknownProperty", "object Chart1: TDravon\n  Colour = 5\nend\n", "Colour"},
+                      // The form-file fuzz target's first finding: a dotted name, which the text
+                      // writer then refused.
+                      BadForm{"NameNotAnIdentifier",
+                              "object Charts0BackImage.Name01983306162: TDravon\n  Title = 'Mont'\nend\n",
+                              "is not a valid identifier"}),
     [](const ::testing::TestParamInfo<BadForm>& info) { return std::string(info.param.Label); });
 
 TEST_F(DesignerCommands, AScriptThatRunsOutFailsAndLeavesTheFormFile)

@@ -119,6 +119,50 @@ TEST_F(DialogTest, LoadShowsThePictureItsNameAndItsSize)
     EXPECT_TRUE(Reports.empty());
 }
 
+TEST_F(DialogTest, PictureLoadsFromThePathAsChosenAndTheNameIsLowerCased)
+{
+    // On a case-sensitive file system only the name as chosen finds the file.
+    fs::create_directories(Files.Path / "Pics");
+    const fs::path file = Picture("Pics/Sky.BMP", 6, 5);
+    EXPECT_EQ(Run(u"click SBLoadBMP\nanswer " + PathString(file) + u"\nclick SBOK"), mrOk);
+    EXPECT_TRUE(Reports.empty()) << Utf8(Reports[0]);
+    EXPECT_EQ(Dialog->Image1->GetPicture()->GetWidth(), 6);
+    EXPECT_EQ(Dialog->LblDims->GetCaption(), u"6  X  5");
+    EXPECT_EQ(Dialog->FullName, LowerCase(PathString(file)));
+    EXPECT_EQ(Dialog->EdName->GetText(), u"sky.bmp");
+}
+
+TEST_F(DialogTest, NameThatIsNotAFileNameIsReportedLikeAFailedLoad)
+{
+    // Each would open pic.png if it reached the OS as it is or were cut short at a NUL.
+    const fs::path png = Picture("pic.png", 3, 3);
+    const String dir = PathString(Files.Path) + u"/";
+    const struct
+    {
+        const char* What;
+        String Script;
+    } cases[] = {
+        {"a lone surrogate",
+         u"click SBLoadBMP\nanswer " + dir + u"pic" + String(1, char16_t(0xD800)) + u".bmp\nclick SBOK"},
+        {"script bytes ED A0 80",
+         UTF8Decode("click SBLoadBMP\nanswer " + Utf8(dir) + "pic\xED\xA0\x80.bmp\nclick SBOK")},
+        {"an overlong NUL",
+         UTF8Decode("click SBLoadBMP\nanswer " + Utf8(dir) + "pic.png\xC0\x80.bmp\nclick SBOK")},
+        // What the fuzz target of the dialog found first: a surrogate's bytes inside a folder name.
+        {"fuzz finding", UTF8Decode("answer Pi\xED\xA0\x80"
+                                    "Big.BMP\nclick SBLoadBMP\nclick SBOK\n")},
+    };
+    for (const auto& c : cases) {
+        Reports.clear();
+        EXPECT_EQ(Run(c.Script), mrOk) << c.What;
+        ASSERT_EQ(Reports.size(), 1u) << c.What;
+        EXPECT_EQ(Utf8(Reports[0]).rfind("Exception EInvalidGraphic: Cannot load picture file ", 0), 0u)
+            << Utf8(Reports[0]);
+        EXPECT_EQ(Dialog->Image1->GetPicture()->GetGraphic(), nullptr) << c.What;
+        EXPECT_EQ(Dialog->FullName.find(u'\0'), String::npos) << c.What;
+    }
+}
+
 TEST_F(DialogTest, LoadWithIncludePathTickedShowsTheFullName)
 {
     const fs::path file = Picture("pic.bmp", 2, 2);

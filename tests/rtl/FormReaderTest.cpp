@@ -259,6 +259,8 @@ TEST_F(FormReader, ErrorsNameTheProblemAndFreeEverythingCreated)
          "end\nend\n",
          u"Field Second of TStreamRoot has class TStreamChild, but the stream's Second is a TStreamOther"},
         {"duplicate name", Dialog("", "  object Inner: TStreamOther\n  end\n"), u"already exists"},
+        {"name that is not an identifier", Dialog("", "  object In.ner: TStreamOther\n  end\n"),
+         u"Component name \"In.ner\" is not a valid identifier"},
         {"missing inherited component", Dialog("", "  inherited Third: TStreamChild\n  end\n"),
          u"Inherited component Third of class TStreamChild not found"},
         {"error in a nested child", Dialog("    object Deep: TStreamChild\n      Count = 'x'\n    end\n"),

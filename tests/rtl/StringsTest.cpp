@@ -41,7 +41,40 @@ TEST(Strings, Utf8RoundTripsAndReplacesBadBytes)
     const String s = u"a\u00e4\u20ac\U0001F600";
     EXPECT_EQ(UTF8Decode(UTF8Encode(s)), s);
     EXPECT_EQ(UTF8Decode("\xC3"), u"\uFFFD");
-    EXPECT_EQ(UTF8Decode("a\xE2\x82"), u"a\uFFFD\uFFFD");
+    EXPECT_EQ(UTF8Decode("a\xE2\x82"), u"a\uFFFD") << "one replacement for the truncated sequence";
+}
+
+TEST(Strings, Utf8DecodeReplacesEachIllFormedSequenceAndPassesNoNul)
+{
+    const struct
+    {
+        const char* Bytes;
+        const char16_t* Text;
+    } cases[] = {
+        {"pic.png\xC0\x80.bmp", u"pic.png\uFFFD\uFFFD.bmp"}, // overlong NUL
+        {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},             // overlong '/'
+        {"\xF0\x80\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD"},   // overlong '/' in four bytes
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},             // a lone high surrogate
+        {"\xED\xB0\x80", u"\uFFFD\uFFFD\uFFFD"},             // a lone low surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},   // past U+10FFFF
+        {"\xF8\x88\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\x80x\xBF", u"\uFFFDx\uFFFD"}, // stray continuation bytes
+        {"\xE2\x82x", u"\uFFFDx"},       // truncated, then ASCII
+        {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+         u"\u0080\u07FF\u0800\uD7FF\uE000\U00010000\U0010FFFF"}, // the edges of the valid ranges
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(UTF8Decode(c.Bytes), c.Text) << c.Bytes;
+}
+
+TEST(Strings, ValidIdentifiersAreAsciiLettersDigitsAndUnderscores)
+{
+    for (const String& good : std::initializer_list<String>{u"a", u"_", u"Chart1", u"_x_9", u"Z"})
+        EXPECT_TRUE(IsValidIdent(good)) << UTF8Encode(good);
+    for (const String& bad :
+         std::initializer_list<String>{String(), String(u"1a"), String(u"a.b"), String(u"a b"),
+                                       String(u"a-b"), String(u"\u00e4"), String(u"a\0", 2)})
+        EXPECT_FALSE(IsValidIdent(bad)) << UTF8Encode(bad);
 }
 
 TEST(Exceptions, CarryTheirClassAndMessage)

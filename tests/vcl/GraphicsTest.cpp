@@ -258,6 +258,25 @@ TEST_F(PictureTest, FolderIsNotAPicture)
               std::string::npos);
 }
 
+TEST_F(PictureTest, NameThatIsNotAFileNameIsAnInvalidGraphic)
+{
+    // Each name would open pic.png, a valid bitmap, if it reached the OS as it is or were cut short.
+    Folder.Write("pic.png", MakeBmp(3, 2, [](int, int) { return 0u; }));
+    const String dir = PathString(Folder.Path) + u"/";
+    const struct
+    {
+        String Name;
+        const char* Reason;
+    } cases[] = {
+        {dir + String(u"pic.png\0.bmp", 12), "NUL"},
+        {dir + UTF8Decode("pic.png\xC0\x80.bmp"), "does not exist"},
+        {dir + u"pic.png" + String(1, char16_t(0xD800)) + u".bmp", "not valid text"},
+    };
+    for (const auto& c : cases)
+        EXPECT_NE(LoadError(c.Name).find(c.Reason), std::string::npos) << c.Reason;
+    EXPECT_EQ(Picture.GetGraphic(), nullptr);
+}
+
 TEST_F(PictureTest, OversizedFileIsRefusedBeforeReading)
 {
     // A sparse file: its size is checked, its bytes are never read.

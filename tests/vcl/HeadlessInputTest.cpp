@@ -47,7 +47,7 @@ TEST_F(HeadlessInputTest, WrongLineNamesItsNumber)
 {
     const struct
     {
-        const char16_t* Script;
+        String Script;
         const char* Message;
     } cases[] = {
         {u"# first\n\ntick OK", "Input script line 3: unknown action \"tick\""},
@@ -64,6 +64,8 @@ TEST_F(HeadlessInputTest, WrongLineNamesItsNumber)
         {u"\nchoose Mode bfNone", "Input script line 2: Mode has no item \"bfNone\""},
         {u"choose Mode BFSIMPLE", "Input script line 1: Mode has no item \"BFSIMPLE\""},
         {u"click Hidden", "Input script line 1: Hidden is hidden or disabled"},
+        {String(u"\nanswer pic.png\0.bmp", 20),
+         "Input script line 2: a file name cannot hold a NUL character"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScriptError(c.Script), c.Message) << UTF8Encode(c.Script);

@@ -55,5 +55,8 @@ RTL_API bool FileExists(const String& path);
 
 // UTF-8 conversion for the boundary with the outside world (files, consoles).
 RTL_API std::string UTF8Encode(const String& s);
+// Decodes strictly: every ill-formed sequence (overlong, surrogate, truncated) becomes U+FFFD.
 RTL_API String UTF8Decode(const std::string& s);
+// A Pascal identifier: a letter or '_', then letters, digits and '_' (ASCII).
+RTL_API bool IsValidIdent(const String& s);
 RTL_API String Ascii(const char* s);

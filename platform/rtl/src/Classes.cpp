@@ -39,6 +39,9 @@ void TComponent::SetName(const String& name)
 {
     if (name == FName)
         return;
+    // Names are written to form files and bound to fields: only identifiers will do.
+    if (!name.empty() && !IsValidIdent(name))
+        throw EComponentError(u"Component name \"" + name + u"\" is not a valid identifier");
     if (FOwner && !name.empty()) {
         TComponent* other = FOwner->FindComponent(name);
         if (other && other != this)

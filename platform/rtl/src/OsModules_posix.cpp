@@ -122,7 +122,9 @@ bool FileExistsOs(const String& path)
 {
     struct stat st
     {};
-    return !path.empty() && ::stat(Narrow(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    // A NUL would end the name early: such a name names no file.
+    return !path.empty() && path.find(u'\0') == String::npos && ::stat(Narrow(path).c_str(), &st) == 0 &&
+           S_ISREG(st.st_mode);
 }
 
 std::vector<String> ResourceModuleExtensions()

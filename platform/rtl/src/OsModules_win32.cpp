@@ -101,6 +101,8 @@ bool FindResourceData(HINST module, const TResId& type, const TResId& name, int 
 
 bool FileExistsOs(const String& path)
 {
+    if (path.find(u'\0') != String::npos)
+        return false;
     const DWORD attrs = ::GetFileAttributesW(Wide(path).c_str());
     return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY);
 }

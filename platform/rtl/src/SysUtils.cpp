@@ -135,48 +135,67 @@ std::string UTF8Encode(const String& s)
 
 String UTF8Decode(const std::string& s)
 {
+    // Strict: an overlong form, an encoded surrogate, a value past U+10FFFF, a stray continuation
+    // byte and a truncated sequence each become one U+FFFD (per maximal ill-formed subsequence), so
+    // that no character, a NUL least of all, arrives in a form that a check of the text would miss.
     String out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        char32_t c = 0xFFFD;
-        std::size_t len = 1;
+        ++i;
         if (b < 0x80) {
-            c = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            len = 2;
-        } else if ((b & 0xF0) == 0xE0) {
-            len = 3;
-        } else if ((b & 0xF8) == 0xF0) {
-            len = 4;
+            out += static_cast<char16_t>(b);
+            continue;
         }
-        if (len > 1) {
-            if (i + len > s.size()) {
-                len = 1;
-            } else {
-                c = b & (0x7F >> len);
-                for (std::size_t k = 1; k < len; ++k) {
-                    const auto cb = static_cast<unsigned char>(s[i + k]);
-                    if ((cb & 0xC0) != 0x80) {
-                        c = 0xFFFD;
-                        len = k;
-                        break;
-                    }
-                    c = (c << 6) | (cb & 0x3F);
-                }
+        std::size_t len = 0;
+        char32_t c = 0;
+        unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 1, c = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 2, c = b & 0x0F;
+            low = b == 0xE0 ? 0xA0 : 0x80;
+            high = b == 0xED ? 0x9F : 0xBF;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 3, c = b & 0x07;
+            low = b == 0xF0 ? 0x90 : 0x80;
+            high = b == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool whole = len > 0;
+        for (std::size_t k = 0; k < len; ++k) {
+            const auto cb = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
+            if (i >= s.size() || cb < (k == 0 ? low : 0x80) || cb > (k == 0 ? high : 0xBF)) {
+                whole = false;
+                break;
             }
+            c = (c << 6) | (cb & 0x3F);
+            ++i;
         }
-        if (c >= 0x10000 && c <= 0x10FFFF) {
+        if (!whole) {
+            out += u'\uFFFD';
+        } else if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
             out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
         } else {
-            out += static_cast<char16_t>(c > 0x10FFFF ? 0xFFFD : c);
+            out += static_cast<char16_t>(c);
         }
-        i += len;
     }
     return out;
+}
+
+bool IsValidIdent(const String& s)
+{
+    auto letter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+    };
+    if (s.empty() || !letter(s[0]))
+        return false;
+    for (char16_t c : s)
+        if (!letter(c) && !(c >= u'0' && c <= u'9'))
+            return false;
+    return true;
 }
 
 String Ascii(const char* s)

@@ -5,10 +5,25 @@
 #include <fstream>
 #include <system_error>
 
+namespace {
+// The name as the OS takes it. A NUL would end the name early, and a lone surrogate has no form
+// in the OS's encoding: neither names a file.
+std::filesystem::path OsPath(const String& fileName)
+{
+    if (fileName.find(u'\0') != String::npos)
+        throw EInOutError(u"the file name holds a NUL character");
+    try {
+        return std::filesystem::path(fileName);
+    } catch (const std::exception&) {
+        throw EInOutError(u"the file name is not valid text");
+    }
+}
+} // namespace
+
 std::vector<std::uint8_t> ReadFileBytes(const String& fileName, std::uintmax_t limit)
 {
     namespace fs = std::filesystem;
-    const fs::path path(fileName);
+    const fs::path path = OsPath(fileName);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status))

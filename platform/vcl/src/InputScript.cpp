@@ -48,6 +48,8 @@ TScriptAction ParseLine(int number, const String& line)
         a.Text = a.Cancel ? String() : rest;
         if (rest.empty())
             ScriptError(number, u"answer needs a file name or \"cancel\"");
+        if (rest.find(u'\0') != String::npos)
+            ScriptError(number, u"a file name cannot hold a NUL character");
     } else {
         ScriptError(number, u"unknown action \"" + verb + u"\"");
     }
