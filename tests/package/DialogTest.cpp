@@ -123,7 +123,7 @@ TEST_F(DialogTest, PictureLoadsFromThePathAsChosenAndTheNameIsLowerCased)
 {
     // On a case-sensitive file system only the name as chosen finds the file.
     fs::create_directories(Files.Path / "Pics");
-    const fs::path file = Picture("Pics/Sky.BMP", 6, 5);
+    const fs::path file = Picture((fs::path("Pics") / "Sky.BMP").string(), 6, 5);
     EXPECT_EQ(Run(u"click SBLoadBMP\nanswer " + PathString(file) + u"\nclick SBOK"), mrOk);
     EXPECT_TRUE(Reports.empty()) << Utf8(Reports[0]);
     EXPECT_EQ(Dialog->Image1->GetPicture()->GetWidth(), 6);
@@ -183,7 +183,7 @@ TEST_F(DialogTest, FailedLoadIsReportedAndKeepsThePreview)
     ASSERT_EQ(Reports.size(), 1u);
     const std::string report = Utf8(Reports[0]);
     EXPECT_EQ(report.rfind("Exception EInvalidGraphic: ", 0), 0u) << report;
-    EXPECT_NE(report.find(Utf8(LowerCase(PathString(bad)))), std::string::npos) << report;
+    EXPECT_NE(report.find(Utf8(PathString(bad))), std::string::npos) << "the file as chosen: " << report;
     EXPECT_EQ(Dialog->FullName, LowerCase(PathString(bad)));
     EXPECT_EQ(Dialog->EdName->GetText(), u"bad.bmp");
     EXPECT_EQ(Dialog->Image1->GetPicture()->GetWidth(), 100);
