@@ -49,7 +49,8 @@ function(bpl_resources target)
   endif()
 endfunction()
 
-# bpl_exports(target DEF file): the export list under its decorated names.
+# bpl_exports(target DEF file): the export list under its decorated names; natively a table that the
+# rtl's export lookup reads, and the module's only dynamic symbols.
 function(bpl_exports target def)
   if(WIN32)
     target_sources(${target} PRIVATE ${def})
@@ -60,16 +61,31 @@ function(bpl_exports target def)
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/def2table.py ${def} ${table}
       DEPENDS ${def} ${CMAKE_SOURCE_DIR}/tools/def2table.py VERBATIM)
     target_sources(${target} PRIVATE ${table})
+    # What the rtl reads is all the module shares with the dynamic linker.
+    set(map ${CMAKE_SOURCE_DIR}/cmake/package_exports.map)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
   endif()
 endfunction()
 
-# bpl_module(target SOURCES... [LIBS...] [DEFINES...]): a module file named <target>.bpl.
+include(GenerateExportHeader)
+set(BPL_EXPORT_HEADERS ${CMAKE_BINARY_DIR}/exports)
+
+# bpl_module(target API macro HEADER file SOURCES... [LIBS...]): a module file named <target>.bpl.
+# Symbols are hidden unless marked: the macro (from the generated HEADER) exports a declaration while
+# the module is built (<target>_EXPORTS) and imports it elsewhere.
 function(bpl_module target)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
+  cmake_parse_arguments(A "" "API;HEADER" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${A_SOURCES})
   set_target_properties(${target} PROPERTIES PREFIX "" SUFFIX ".bpl" OUTPUT_NAME ${target}
-                        BUILD_RPATH "$ORIGIN" IMPORT_PREFIX "lib" IMPORT_SUFFIX ".a")
-  target_compile_definitions(${target} PRIVATE ${A_DEFINES})
+                        BUILD_RPATH "$ORIGIN" IMPORT_PREFIX "lib" IMPORT_SUFFIX ".a"
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(A_API)
+    string(REGEX REPLACE "_API$" "" base ${A_API})
+    generate_export_header(${target} BASE_NAME ${base} EXPORT_MACRO_NAME ${A_API}
+                           EXPORT_FILE_NAME ${BPL_EXPORT_HEADERS}/${A_HEADER} STATIC_DEFINE ${base}_STATIC)
+    target_include_directories(${target} PUBLIC ${BPL_EXPORT_HEADERS})
+  endif()
   target_link_libraries(${target} PRIVATE ${A_LIBS})
   if(NOT WIN32)
     target_link_libraries(${target} PRIVATE dl)

@@ -60,6 +60,17 @@ TEST_F(RegistrationTest, GetPackageInfoTableHasOneAddressUnderBothNames)
     EXPECT_EQ(Package.Export<void()>("@Zarnplenvo_121du@PackageUnload$qqrv"), Finalize);
 }
 
+TEST_F(RegistrationTest, OnlyTheExportListIsFoundByName)
+{
+    EXPECT_NE(Package.Export<void()>("@Zarn_regplenvo@TdvBakBMPEditor@"), nullptr);
+    // The editor class, the routines behind the decorated names, the library entry and the native
+    // build's own tables stay internal.
+    for (const char* name :
+         {"@Zarn_regplenvo@TBakGndFileProperty@", "ZarnRegPlenvoRegister", "ZarnDvBakBMPEditorClassRef",
+          "GetPackageInfoTableImpl", "BplEntry", "DllMain", "bpl_export_table", "bpl_resource_data"})
+        EXPECT_EQ(Package.Export<void()>(name), nullptr) << name;
+}
+
 TEST_F(RegistrationTest, TheTableListsTheContainedUnitsAndSysInitFirst)
 {
     const PackageInfo table = Package.Export<PackageInfo()>("@GetPackageInfoTable$qqrv")();

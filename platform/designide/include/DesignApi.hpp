@@ -3,10 +3,4 @@
 
 #include "System.hpp"
 
-#if defined(DESIGNIDE_STATIC)
-#define DESIGNIDE_API
-#elif defined(DESIGNIDE_BUILD)
-#define DESIGNIDE_API BPL_EXPORT
-#else
-#define DESIGNIDE_API BPL_IMPORT
-#endif
+#include "DesignIdeExports.hpp"

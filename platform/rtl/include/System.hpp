@@ -7,21 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#if defined(_WIN32)
-#define BPL_EXPORT __declspec(dllexport)
-#define BPL_IMPORT __declspec(dllimport)
-#else
-#define BPL_EXPORT __attribute__((visibility("default")))
-#define BPL_IMPORT __attribute__((visibility("default")))
-#endif
-
-#if defined(RTL_STATIC)
-#define RTL_API
-#elif defined(RTL_BUILD)
-#define RTL_API BPL_EXPORT
-#else
-#define RTL_API BPL_IMPORT
-#endif
+#include "RtlExports.hpp"
 
 // The platform's UTF-16 string.
 using UnicodeString = std::u16string;

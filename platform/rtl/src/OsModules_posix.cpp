@@ -100,13 +100,14 @@ HINST ModuleOfAddress(const void* address)
     return reinterpret_cast<HINST>(h);
 }
 
+// A module exports what its table lists: the decorated names, as the Windows export directory does.
 void* FindExport(HINST module, const std::string& name)
 {
     if (auto* table = static_cast<const BplExport*>(OwnSymbol(module, "bpl_export_table")))
         for (; table->Name; ++table)
             if (name == table->Name)
                 return const_cast<void*>(table->Address);
-    return OwnSymbol(module, name.c_str());
+    return nullptr;
 }
 
 bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)

@@ -3,10 +3,4 @@
 
 #include "System.hpp"
 
-#if defined(VCL_STATIC)
-#define VCL_API
-#elif defined(VCL_BUILD)
-#define VCL_API BPL_EXPORT
-#else
-#define VCL_API BPL_IMPORT
-#endif
+#include "VclExports.hpp"

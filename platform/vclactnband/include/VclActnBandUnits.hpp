@@ -3,11 +3,7 @@
 
 #include "SysInit.hpp"
 
-#if defined(VCLACTNBAND_BUILD)
-#define VCLACTNBAND_API BPL_EXPORT
-#else
-#define VCLACTNBAND_API BPL_IMPORT
-#endif
+#include "VclActnBandExports.hpp"
 
 DECLARE_UNIT(VCLACTNBAND_API, ActnMan)
 DECLARE_UNIT(VCLACTNBAND_API, ActnCtrls)

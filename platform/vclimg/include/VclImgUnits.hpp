@@ -3,11 +3,7 @@
 
 #include "SysInit.hpp"
 
-#if defined(VCLIMG_BUILD)
-#define VCLIMG_API BPL_EXPORT
-#else
-#define VCLIMG_API BPL_IMPORT
-#endif
+#include "VclImgExports.hpp"
 
 DECLARE_UNIT(VCLIMG_API, PngImage)
 DECLARE_UNIT(VCLIMG_API, Jpeg)

@@ -3,11 +3,7 @@
 
 #include "SysInit.hpp"
 
-#if defined(VCLX_BUILD)
-#define VCLX_API BPL_EXPORT
-#else
-#define VCLX_API BPL_IMPORT
-#endif
+#include "VclxExports.hpp"
 
 DECLARE_UNIT(VCLX_API, ExtDlgs)
 DECLARE_UNIT(VCLX_API, Mask)

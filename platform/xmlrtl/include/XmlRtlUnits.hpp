@@ -3,11 +3,7 @@
 
 #include "SysInit.hpp"
 
-#if defined(XMLRTL_BUILD)
-#define XMLRTL_API BPL_EXPORT
-#else
-#define XMLRTL_API BPL_IMPORT
-#endif
+#include "XmlRtlExports.hpp"
 
 DECLARE_UNIT(XMLRTL_API, XMLIntf)
 DECLARE_UNIT(XMLRTL_API, XMLDoc)
