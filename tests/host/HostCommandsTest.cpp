@@ -59,6 +59,11 @@ TEST(HostCommands, TraceShowsTheLifecycleInOrder)
         ASSERT_NE(at, std::string::npos) << e;
         pos = at;
     }
+    // Reading the metadata first runs nothing of the package: it registers once, after its required
+    // packages are loaded.
+    EXPECT_GT(c.Out.find("module registered"), c.Out.rfind("load required package")) << c.Out;
+    EXPECT_EQ(c.Out.find("module registered", c.Out.find("module registered") + 1), std::string::npos)
+        << c.Out;
 }
 
 TEST(HostCommands, FailuresGiveAMessageAndANonZeroExitCode)

@@ -1,9 +1,11 @@
 // The native loader: ELF modules through dlopen. An instance handle is the dlopen handle. A module's
 // exports under decorated names and its resources come from tables that the build embeds:
 // `bpl_export_table` (generated from the module's export list) and `bpl_resource_data`/`_size`
-// (the compiled resource file).
+// (the compiled resource file). A module opened as data is read from its file and never run: its
+// handle is the address of its bytes in memory, its resources the file's resource section.
 #include "OsModules.hpp"
 
+#include "ElfFile.hpp"
 #include "ResFile.hpp"
 #include "WinApi.hpp"
 
@@ -13,6 +15,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -54,6 +59,26 @@ void* OwnSymbol(HINST module, const char* name)
     return FileOfAddress(sym) == FileOfHandle(handle) ? sym : nullptr;
 }
 
+// A module file read as data: its bytes and where its resource image lies in them.
+struct DataModule
+{
+    String Path;
+    std::vector<std::uint8_t> Bytes;
+    TElfSpan Resources;
+};
+
+std::map<HINST, std::unique_ptr<DataModule>>& DataModules()
+{
+    static std::map<HINST, std::unique_ptr<DataModule>> modules;
+    return modules;
+}
+
+DataModule* FindDataModule(HINST module)
+{
+    const auto it = DataModules().find(module);
+    return it == DataModules().end() ? nullptr : it->second.get();
+}
+
 } // namespace
 
 namespace os {
@@ -70,21 +95,50 @@ HINST LoadModule(const String& path)
 
 HINST LoadDataModule(const String& path)
 {
-    return reinterpret_cast<HINST>(dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_LOCAL));
+    // Larger than any module: refused before anything is read.
+    const std::uint64_t maxSize = std::uint64_t{1} << 30;
+    std::ifstream file(Narrow(path), std::ios::binary | std::ios::ate);
+    if (!file)
+        return 0;
+    const std::streamoff size = file.tellg();
+    if (size < 0)
+        return 0;
+    if (static_cast<std::uint64_t>(size) > maxSize)
+        throw EPackageError(path + u": the module file is larger than 1 GiB");
+    auto module = std::make_unique<DataModule>();
+    module->Path = path;
+    module->Bytes.resize(static_cast<std::size_t>(size));
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(module->Bytes.data()), size))
+        return 0;
+    try {
+        if (!FindElfSection(module->Bytes.data(), module->Bytes.size(), ElfResourceSection,
+                            module->Resources))
+            module->Resources = {}; // a module without resources
+    } catch (const EPackageError& e) {
+        throw EPackageError(path + u": " + e.Message);
+    }
+    const auto handle = reinterpret_cast<HINST>(module->Bytes.data());
+    DataModules()[handle] = std::move(module);
+    return handle;
 }
 
 HINST LoadResourceLibrary(const String& path)
 {
-    return LoadDataModule(path);
+    return reinterpret_cast<HINST>(dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
 void UnloadModule(HINST module)
 {
+    if (DataModules().erase(module))
+        return;
     dlclose(reinterpret_cast<void*>(module));
 }
 
 String ModuleFileName(HINST module)
 {
+    if (const DataModule* data = FindDataModule(module))
+        return data->Path;
     return UTF8Decode(FileOfHandle(reinterpret_cast<void*>(module)));
 }
 
@@ -112,6 +166,9 @@ void* FindExport(HINST module, const std::string& name)
 
 bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
 {
+    if (const DataModule* file = FindDataModule(module))
+        return file->Resources.Size && FindInResImage(file->Bytes.data() + file->Resources.Offset,
+                                                      file->Resources.Size, type, name, language, out);
     auto* data = static_cast<const std::uint8_t*>(OwnSymbol(module, "bpl_resource_data"));
     auto* size = static_cast<const std::uint64_t*>(OwnSymbol(module, "bpl_resource_size"));
     if (!data || !size)

@@ -1,0 +1,105 @@
+// The parts of an ELF file read here: the identification bytes, the section table's place, entry size
+// and count, the index of the section-name table; for each section its name offset, type, file
+// offset and size.
+#include "ElfFile.hpp"
+
+#include "ByteReader.hpp"
+
+#include <cstring>
+
+namespace {
+
+const std::uint32_t SectionNoBits = 8; // SHT_NOBITS: occupies no file space
+
+struct Layout
+{
+    std::size_t Word;      // size of an address or offset field: 4 or 8
+    std::size_t TableAt;   // e_shoff in the file header
+    std::size_t EntryAt;   // e_shentsize
+    std::size_t EntrySize; // the smallest section header of the class
+};
+
+const Layout Elf32{4, 0x20, 0x2E, 40};
+const Layout Elf64{8, 0x28, 0x3A, 64};
+
+struct Section
+{
+    std::uint32_t Name;
+    std::uint32_t Type;
+    std::uint64_t Offset;
+    std::uint64_t Size;
+};
+
+Section ReadSection(TByteReader& in, const Layout& l, std::size_t at)
+{
+    in.Seek(at, u"section header");
+    Section s{};
+    s.Name = in.U32(u"section name offset");
+    s.Type = in.U32(u"section type");
+    in.Unsigned(l.Word, u"section flags");
+    in.Unsigned(l.Word, u"section address");
+    s.Offset = in.Unsigned(l.Word, u"section offset");
+    s.Size = in.Unsigned(l.Word, u"section size");
+    return s;
+}
+
+// The section's bytes, checked to lie inside the file.
+TElfSpan Span(const TByteReader& in, const Section& s, const char16_t* what)
+{
+    if (s.Type == SectionNoBits || s.Offset > in.Size() || s.Size > in.Size() - s.Offset)
+        in.Fail(String(what) + u" lies outside the file");
+    return {static_cast<std::size_t>(s.Offset), static_cast<std::size_t>(s.Size)};
+}
+
+} // namespace
+
+bool FindElfSection(const std::uint8_t* file, std::size_t size, const char* name, TElfSpan& out)
+{
+    TByteReader in(file, size, u"Invalid ELF module file", &TByteReader::RaiseAs<EPackageError>);
+    const std::uint8_t* ident = in.Take(16, u"identification");
+    if (std::memcmp(ident,
+                    "\x7F"
+                    "ELF",
+                    4) != 0)
+        in.FailAt(0, u"no ELF signature");
+    if (ident[4] != 1 && ident[4] != 2)
+        in.FailAt(4, u"unknown class");
+    if (ident[5] != 1)
+        in.FailAt(5, u"not little-endian");
+    const Layout& l = ident[4] == 1 ? Elf32 : Elf64;
+
+    in.Seek(l.TableAt, u"section table offset");
+    const std::uint64_t tableAt = in.Unsigned(l.Word, u"section table offset");
+    in.Seek(l.EntryAt, u"section header size");
+    const std::uint16_t entrySize = in.U16(u"section header size");
+    const std::uint16_t count = in.U16(u"section count");
+    const std::uint16_t namesIndex = in.U16(u"section name table index");
+    if (count == 0)
+        return false; // no section table (or a count kept elsewhere, which modules never need)
+    if (entrySize < l.EntrySize)
+        in.FailAt(l.EntryAt, u"section header size too small");
+    if (tableAt > size || count > (size - tableAt) / entrySize)
+        in.FailAt(l.TableAt, u"section table lies outside the file");
+    if (namesIndex >= count)
+        in.FailAt(l.EntryAt + 4, u"section name table index out of range");
+
+    const auto headerAt = [&](std::size_t i) { return static_cast<std::size_t>(tableAt) + i * entrySize; };
+    const TElfSpan names = Span(in, ReadSection(in, l, headerAt(namesIndex)), u"section name table");
+    const std::size_t nameLength = std::strlen(name);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Section s = ReadSection(in, l, headerAt(i));
+        if (s.Name >= names.Size)
+            in.Fail(u"section name offset beyond the name table");
+        const char* text = reinterpret_cast<const char*>(file + names.Offset + s.Name);
+        const std::size_t room = names.Size - s.Name;
+        const void* end = std::memchr(text, 0, room);
+        if (!end)
+            in.Fail(u"section name runs past the name table");
+        if (static_cast<const char*>(end) - text != static_cast<std::ptrdiff_t>(nameLength) ||
+            std::memcmp(text, name, nameLength) != 0)
+            continue;
+        out = Span(in, s, u"section data");
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,22 @@
+// Reader of an ELF module file's section table, to find the resource image that a native module
+// embeds without loading the module. The file is outside bytes: every offset, size and name is
+// checked against the file, and bad data raises EPackageError naming the field.
+#pragma once
+
+#include "SysUtils.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+// The section that holds a native module's compiled resource file (.res image).
+inline constexpr const char* ElfResourceSection = ".bpl_resources";
+
+struct TElfSpan
+{
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+};
+
+// Finds the named section's bytes in a little-endian ELF file (32- or 64-bit). Returns false when
+// the file is a well-formed ELF file without that section.
+bool FindElfSection(const std::uint8_t* file, std::size_t size, const char* name, TElfSpan& out);
