@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,7 +90,9 @@ struct ElfFile
 struct TempFile
 {
     fs::path Path;
-    explicit TempFile(const Bytes& b) : Path(fs::path(BPL_BIN) / "elf-test-module.bpl")
+    // Named by the process: CTest runs the cases side by side, each in a process of its own.
+    explicit TempFile(const Bytes& b)
+        : Path(fs::path(BPL_BIN) / ("elf-test-" + std::to_string(getpid()) + ".bpl"))
     {
         std::ofstream(Path, std::ios::binary)
             .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
