@@ -103,6 +103,37 @@ TEST_F(RegistrationTest, TheTableListsTheContainedUnitsAndSysInitFirst)
     EXPECT_EQ(Calls.front(), "SysInit");
 }
 
+TEST_F(RegistrationTest, RepeatedInitializeAndFinalizeInitialiseAndFinaliseEachUnitOnce)
+{
+    SetLifecycleHook([](TLifecycleEvent e, const String& s) {
+        if (e == TLifecycleEvent::UnitInitialized || e == TLifecycleEvent::UnitFinalized)
+            Calls.push_back((e == TLifecycleEvent::UnitInitialized ? "init " : "fini ") + UTF8Encode(s));
+    });
+    struct Unhook
+    {
+        ~Unhook() { SetLifecycleHook(nullptr); }
+    } unhook;
+    Initialize();
+    const std::vector<std::string> inits = Calls;
+    ASSERT_FALSE(inits.empty());
+    std::vector<std::string> finis;
+    for (auto it = inits.rbegin(); it != inits.rend(); ++it)
+        finis.push_back("fini " + it->substr(5));
+
+    Calls.clear();
+    Initialize();
+    Finalize();
+    EXPECT_TRUE(Calls.empty()) << "the second Initialize and the first Finalize change nothing";
+    Finalize();
+    EXPECT_EQ(Calls, finis);
+    Calls.clear();
+    Initialize();
+    EXPECT_EQ(Calls, inits) << "a later Initialize initialises again";
+    Calls.clear();
+    Finalize();
+    EXPECT_EQ(Calls, finis);
+}
+
 TEST_F(RegistrationTest, LoadingAndInitializeRegisterNothing)
 {
     Initialize();

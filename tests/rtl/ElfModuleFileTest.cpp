@@ -158,6 +158,11 @@ struct HostileCase
     const char* Message;
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class HostileElfFile : public ::testing::TestWithParam<HostileCase>
 {};
 

@@ -23,6 +23,19 @@ void Failing()
 
 TLibModule Module{};
 
+// A unit that two packages name: its work runs on the first entry and on the last leave.
+int SharedCounter = 0;
+void SharedInit()
+{
+    if (UnitEnter(SharedCounter, u"Shared"))
+        Events.push_back("init shared");
+}
+void SharedFini()
+{
+    if (UnitLeave(SharedCounter, u"Shared"))
+        Events.push_back("fini shared");
+}
+
 struct PackageLoadTest : ::testing::Test
 {
     void SetUp() override { Events.clear(); }
@@ -68,6 +81,70 @@ TEST_F(PackageLoadTest, FinalisesEveryUnitThenRaisesTheFirstFailure)
     EXPECT_THROW(PackageUnload(&table, &Module), EPackageError);
     EXPECT_EQ(Events, (std::vector<std::string>{"fini 3", "fini fails", "fini 1"}));
 }
+
+struct CallSequence
+{
+    const char* Name;
+    std::vector<std::string> Calls; // "A+" loads package A, "A-" unloads it; B has a failing unit
+    std::vector<std::string> Events;
+};
+
+void PrintTo(const CallSequence& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class RepeatedPackageCalls : public ::testing::TestWithParam<CallSequence>
+{};
+
+TEST_P(RepeatedPackageCalls, KeepTheUnitCountersBalanced)
+{
+    const PackageUnitEntry unitsA[] = {{&SharedInit, &SharedFini}, {&Init<1>, &Fini<1>}};
+    const PackageUnitEntry unitsB[] = {{&SharedInit, &SharedFini}, {&Failing, &Fini<3>}};
+    const PackageInfoTable a{2, unitsA, {}}, b{2, unitsB, {}};
+    Events.clear();
+    for (const std::string& call : GetParam().Calls) {
+        Events.push_back(call);
+        const PackageInfoTable* table = call[0] == 'A' ? &a : &b;
+        try {
+            if (call[1] == '+')
+                PackageLoad(table, &Module);
+            else
+                PackageUnload(table, &Module);
+        } catch (const EPackageError&) {
+            Events.push_back("raised");
+        }
+    }
+    EXPECT_EQ(Events, GetParam().Events);
+    EXPECT_EQ(SharedCounter, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, RepeatedPackageCalls,
+    ::testing::Values(
+        CallSequence{"TwiceEachWay",
+                     {"A+", "A+", "A-", "A-"},
+                     {"A+", "init shared", "init 1", "A+", "A-", "A-", "fini 1", "fini shared"}},
+        CallSequence{"Interleaved",
+                     {"A+", "A-", "A+", "A-"},
+                     {"A+", "init shared", "init 1", "A-", "fini 1", "fini shared", "A+", "init shared",
+                      "init 1", "A-", "fini 1", "fini shared"}},
+        CallSequence{"ThriceLoadedTwiceUnloadedStaysLoaded",
+                     {"A+", "A+", "A+", "A-", "A-", "A-"},
+                     {"A+", "init shared", "init 1", "A+", "A+", "A-", "A-", "A-", "fini 1", "fini shared"}},
+        CallSequence{"FailingUnitInBetween",
+                     {"A+", "B+", "A+", "B-", "A-", "A-"},
+                     {"A+", "init shared", "init 1", "B+", "init fails", "raised", "A+", "B-", "A-", "A-",
+                      "fini 1", "fini shared"}},
+        CallSequence{"FailedLoadLeavesNothingToUnload",
+                     {"B+", "B-", "A+", "A-"},
+                     {"B+", "init shared", "init fails", "fini shared", "raised", "B-", "A+", "init shared",
+                      "init 1", "A-", "fini 1", "fini shared"}},
+        CallSequence{"UnloadWithoutLoadDoesNothing",
+                     {"A-", "A+", "A-", "A-", "A+", "A-"},
+                     {"A-", "A+", "init shared", "init 1", "A-", "fini 1", "fini shared", "A-", "A+",
+                      "init shared", "init 1", "A-", "fini 1", "fini shared"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(UnitCounter, RunsTheWorkOnceHoweverManyPackagesNameTheUnit)
 {

@@ -57,9 +57,11 @@ RTL_API HINST FindClassHInstance(TClass cls);
 RTL_API HINST FindResourceHInstance(HINST instance);
 
 // Runs the initialization procedures of the unit table in order. If one raises, the units already
-// initialised are finalised in reverse and the exception goes on.
+// initialised are finalised in reverse and the exception goes on. Loading a package that is loaded
+// runs nothing and counts one more load.
 RTL_API void PackageLoad(PackageInfo info, TLibModule* module);
-// Runs the finalization procedures of the initialised entries in reverse order.
+// Runs the finalization procedures of the initialised entries in reverse order, when this unload
+// balances the first load; an unload of a package that is not loaded does nothing.
 RTL_API void PackageUnload(PackageInfo info, TLibModule* module);
 
 // A unit's initialisation counter: the unit's work runs once however many packages name it.

@@ -9,11 +9,18 @@
 namespace {
 TLibModule* ModuleList = nullptr;
 TLifecycleHook LifecycleHook = nullptr;
-// How many entries of each package's unit table ran their initialization.
-std::map<PackageInfo, int>& InitializedUnits()
+// A package that is initialised: how many entries of its unit table ran their initialization, and
+// how many loads the unloads have still to balance.
+struct TLoadedPackage
 {
-    static std::map<PackageInfo, int> counts;
-    return counts;
+    int Units = 0;
+    int Loads = 0;
+};
+
+std::map<PackageInfo, TLoadedPackage>& LoadedPackages()
+{
+    static std::map<PackageInfo, TLoadedPackage> packages;
+    return packages;
 }
 
 void Trace(TLifecycleEvent event, const String& subject)
@@ -84,6 +91,11 @@ HINST FindResourceHInstance(HINST instance)
 
 void PackageLoad(PackageInfo info, TLibModule* module)
 {
+    // A repeated load initialises nothing: its units are initialised while the package is.
+    if (const auto it = LoadedPackages().find(info); it != LoadedPackages().end()) {
+        ++it->second.Loads;
+        return;
+    }
     const String name = module ? ModuleName(module) : String(u"(package)");
     Trace(TLifecycleEvent::PackageLoadStarted, name);
     int done = 0;
@@ -102,18 +114,19 @@ void PackageLoad(PackageInfo info, TLibModule* module)
             }
         throw;
     }
-    InitializedUnits()[info] = done;
+    LoadedPackages()[info] = {done, 1};
     Trace(TLifecycleEvent::PackageLoadFinished, name);
 }
 
 void PackageUnload(PackageInfo info, TLibModule* module)
 {
     const String name = module ? ModuleName(module) : String(u"(package)");
-    auto it = InitializedUnits().find(info);
-    if (it == InitializedUnits().end())
+    // Only the unload that balances the first load finalises; one without a load does nothing.
+    auto it = LoadedPackages().find(info);
+    if (it == LoadedPackages().end() || --it->second.Loads > 0)
         return;
-    const int count = it->second;
-    InitializedUnits().erase(it);
+    const int count = it->second.Units;
+    LoadedPackages().erase(it);
     Trace(TLifecycleEvent::PackageUnloadStarted, name);
     // Every initialised unit is finalised; the first failure goes on to the caller afterwards.
     std::exception_ptr failure;
