@@ -29,8 +29,8 @@ struct TEditSetup
 
 void Edit(benchmark::State& state, const TEditSetup* setup)
 {
-    TDesignSession session(PackageFile());
-    auto* chart = dynamic_cast<TDravon*>(session.Drop(session.RegisteredClass("TDravon")));
+    TDesignSession session(UTF8Decode(PackageFile()));
+    auto* chart = dynamic_cast<TDravon*>(session.Drop(session.RegisteredClass(u"TDravon")));
     if (!chart)
         throw std::runtime_error("the palette's TDravon is not a chart");
     chart->GetBackImage()->Name = setup->Picture;

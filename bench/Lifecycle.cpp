@@ -5,19 +5,19 @@
 void RunPackageLifecycle(const std::string& package)
 {
     TPackageHost host;
-    host.Load(package);
+    host.Load(UTF8Decode(package));
     host.Register();
     host.Unload();
 }
 
 std::vector<std::string> PackageModuleFiles(const std::string& package)
 {
-    const TPackageMetadata md = ReadPackageMetadata(package);
+    const TPackageMetadata md = ReadPackageMetadata(UTF8Decode(package));
     const auto slash = package.find_last_of("/\\");
     const std::string dir = slash == std::string::npos ? std::string() : package.substr(0, slash + 1);
     std::vector<std::string> files;
     for (const auto& req : md.Info.Requires)
-        files.push_back(dir + req.Name);
+        files.push_back(dir + UTF8Encode(req.Name));
     files.push_back(package);
     return files;
 }

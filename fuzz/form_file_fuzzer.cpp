@@ -16,6 +16,7 @@
 namespace {
 std::unique_ptr<TDesignSession> Session;
 std::string FormPath, WrittenPath;
+String FormName, WrittenName; // the same paths as the host takes them
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
@@ -25,10 +26,12 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     fs::create_directories(dir);
     FormPath = (dir / "Chart.dfm").string();
     WrittenPath = (dir / "Written.dfm").string();
+    FormName = UTF8Decode(FormPath);
+    WrittenName = UTF8Decode(WrittenPath);
     // Coverage counters of an unloaded module would dangle: the package and the modules it
     // requires stay mapped for the whole run, whatever the host loads and unloads.
     dlopen(BPL_BIN "/zarnplenvo_121DU.bpl", RTLD_NOW | RTLD_NODELETE);
-    Session = std::make_unique<TDesignSession>(BPL_BIN "/zarnplenvo_121DU.bpl");
+    Session = std::make_unique<TDesignSession>(UTF8Decode(BPL_BIN "/zarnplenvo_121DU.bpl"));
     return 0;
 }
 
@@ -36,19 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     std::ofstream(FormPath, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    TClass chart = Session->RegisteredClass("TDravon");
+    TClass chart = Session->RegisteredClass(u"TDravon");
     std::unique_ptr<TComponent> component(Session->Drop(chart));
     TFormObject written;
     try {
-        LoadComponent(component.get(), ReadFormFile(FormPath), FormPath);
+        LoadComponent(component.get(), ReadFormFile(FormName), FormName);
         written = FormOf(component.get());
     } catch (const EReadError&) {
         return 0;
     }
     component.reset(); // its name is free again for the second reading
-    WriteFormFile(WrittenPath, written);
+    WriteFormFile(WrittenName, written);
     std::unique_ptr<TComponent> again(Session->Drop(chart));
-    LoadComponent(again.get(), ReadFormFile(WrittenPath), WrittenPath);
+    LoadComponent(again.get(), ReadFormFile(WrittenName), WrittenName);
     if (FormOf(again.get()) != written)
         std::abort();
     return 0;

@@ -140,7 +140,7 @@ std::unique_ptr<TBitmap> BitmapOfPixels(const TDecodedBitmap& pixels)
     return bitmap;
 }
 
-const TDecodedBitmap* TBackgroundPictures::Find(const String& fileName, const std::string& folder)
+const TDecodedBitmap* TBackgroundPictures::Find(const String& fileName, const String& folder)
 {
     if (fileName.empty())
         return nullptr;
@@ -149,7 +149,7 @@ const TDecodedBitmap* TBackgroundPictures::Find(const String& fileName, const st
         std::vector<String> candidates;
         const std::filesystem::path name(UTF8Encode(fileName));
         if (!folder.empty() && name.is_relative())
-            candidates.push_back(UTF8Decode((std::filesystem::path(folder) / name).string()));
+            candidates.push_back(UTF8Decode((std::filesystem::u8path(UTF8Encode(folder)) / name).u8string()));
         candidates.push_back(fileName);
         for (const String& candidate : candidates) {
             try {

@@ -44,8 +44,8 @@ std::unique_ptr<TBitmap> BitmapOfPixels(const TDecodedBitmap& pixels);
 class TBackgroundPictures
 {
 public:
-    const TDecodedBitmap* Find(const String& fileName, const std::string& folder);
+    const TDecodedBitmap* Find(const String& fileName, const String& folder);
 
 private:
-    std::map<std::pair<String, std::string>, std::optional<TDecodedBitmap>> FCache;
+    std::map<std::pair<String, String>, std::optional<TDecodedBitmap>> FCache;
 };

@@ -1,142 +1,240 @@
 #include "Commands.hpp"
 
+#include "Console.hpp"
 #include "DesignIntf.hpp"
 #include "Graphics.hpp"
 #include "Json.hpp"
 #include "PackageHost.hpp"
 
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
-std::string Narrow(const String& s)
-{
-    return UTF8Encode(s);
-}
-
-std::string Hex(std::uint32_t v)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", v);
-    return buf;
-}
-
 Json FlagsJson(const TPackageInfoData& info)
 {
     Json flags = Json::MakeObject();
-    flags.Set("value", Hex(info.Flags));
-    flags.Set("package", info.IsPackage());
-    flags.Set("producer", info.Producer());
-    flags.Set("neverBuild", info.NeverBuild());
-    flags.Set("designOnly", info.DesignOnly());
-    flags.Set("runOnly", info.RunOnly());
-    flags.Set("ignoreDuplicateUnits", info.IgnoreDuplicates());
+    flags.Set(u"value", HexText(info.Flags));
+    flags.Set(u"package", info.IsPackage());
+    flags.Set(u"producer", info.Producer());
+    flags.Set(u"neverBuild", info.NeverBuild());
+    flags.Set(u"designOnly", info.DesignOnly());
+    flags.Set(u"runOnly", info.RunOnly());
+    flags.Set(u"ignoreDuplicateUnits", info.IgnoreDuplicates());
     return flags;
 }
 
-std::vector<std::string> TargetNames(std::uint16_t targets)
+std::vector<String> TargetNames(std::uint16_t targets)
 {
-    static const char* const names[] = {"Win32",       "Win64",     "OSX32",  "iOSSimulator",
-                                        "iOSDevice32", "Android32", "Linux64"};
-    std::vector<std::string> out;
+    static const char16_t* const names[] = {u"Win32",       u"Win64",     u"OSX32",  u"iOSSimulator",
+                                            u"iOSDevice32", u"Android32", u"Linux64"};
+    std::vector<String> out;
     for (unsigned bit = 0; bit < 16; ++bit)
         if (targets >> bit & 1)
-            out.push_back(bit < 7 ? names[bit] : "bit " + std::to_string(bit));
+            out.push_back(bit < 7 ? String(names[bit]) : u"bit " + IntToStr(bit));
     return out;
+}
+
+Json NameList(const std::vector<TPackageInfoData::Unit>& units)
+{
+    Json list = Json::MakeArray();
+    for (const auto& u : units)
+        list.Push(u.Name);
+    return list;
 }
 
 Json MetadataJson(const TPackageMetadata& md)
 {
     Json j = Json::MakeObject();
-    j.Set("file", md.File);
-    j.Set("name", md.Info.Package.Name);
-    j.Set("description", md.Description);
-    j.Set("flags", FlagsJson(md.Info));
-    Json req = Json::MakeArray();
-    for (const auto& r : md.Info.Requires)
-        req.Push(r.Name);
-    j.Set("requires", req);
+    j.Set(u"file", md.File);
+    j.Set(u"name", md.Info.Package.Name);
+    j.Set(u"description", md.Description);
+    j.Set(u"flags", FlagsJson(md.Info));
+    j.Set(u"requires", NameList(md.Info.Requires));
     Json units = Json::MakeArray();
     for (const auto& u : md.Info.Contains)
-        units.Push(Json::Object{{"name", u.Name}, {"flags", u.Flags}});
-    j.Set("contains", units);
+        units.Push(Json::Object{{u"name", u.Name}, {u"flags", u.Flags}});
+    j.Set(u"contains", units);
     Json targets = Json::MakeArray();
     for (const auto& t : TargetNames(md.Targets))
         targets.Push(t);
-    j.Set("targets", targets);
+    j.Set(u"targets", targets);
     if (md.HasOptions)
-        j.Set("options", Json::Object{{"version", md.Options.Version},
-                                      {"value", Hex(md.Options.Options)},
-                                      {"description", md.Options.Description}});
+        j.Set(u"options", Json::Object{{u"version", md.Options.Version},
+                                       {u"value", HexText(md.Options.Options)},
+                                       {u"description", md.Options.Description}});
     if (md.HasVersion) {
         Json v = Json::MakeObject();
-        v.Set("fileVersion", VersionText(md.Version.FileVersion));
-        v.Set("productVersion", VersionText(md.Version.ProductVersion));
+        v.Set(u"fileVersion", VersionText(md.Version.FileVersion));
+        v.Set(u"productVersion", VersionText(md.Version.ProductVersion));
         Json strings = Json::MakeObject();
         for (const auto& table : md.Version.StringTables)
             for (const auto& kv : table.Strings)
                 strings.Set(kv.first, kv.second);
-        v.Set("strings", strings);
-        j.Set("version", v);
+        v.Set(u"strings", strings);
+        j.Set(u"version", v);
     }
     return j;
 }
 
-void PrintMetadata(const TPackageMetadata& md)
+String MetadataText(const TPackageMetadata& md)
 {
-    std::printf("Package:      %s (%s)\n", md.Info.Package.Name.c_str(), md.File.c_str());
-    std::printf("Description:  %s\n", md.Description.c_str());
+    String text = u"Package:      " + md.Info.Package.Name + u" (" + md.File + u")\n";
+    text += u"Description:  " + md.Description + u"\n";
     if (md.HasVersion) {
-        std::printf("Version:      file %s, product %s\n", VersionText(md.Version.FileVersion).c_str(),
-                    VersionText(md.Version.ProductVersion).c_str());
+        text += u"Version:      file " + VersionText(md.Version.FileVersion) + u", product " +
+                VersionText(md.Version.ProductVersion) + u"\n";
         for (const auto& table : md.Version.StringTables)
             for (const auto& kv : table.Strings)
-                std::printf("  %-16s %s\n", kv.first.c_str(), kv.second.c_str());
+                text += u"  " + PadRight(kv.first, 16) + u" " + kv.second + u"\n";
     }
-    std::string targets;
+    String targets;
     for (const auto& t : TargetNames(md.Targets))
-        targets += (targets.empty() ? "" : ", ") + t;
-    std::printf("Targets:      %s\n", targets.c_str());
+        targets += (targets.empty() ? u"" : u", ") + t;
+    text += u"Targets:      " + targets + u"\n";
     const auto& info = md.Info;
-    std::printf("Flags:        %s: %s, producer %u%s%s%s%s\n", Hex(info.Flags).c_str(),
-                info.IsPackage() ? "package" : "not a package", info.Producer(),
-                info.NeverBuild() ? ", never build" : "", info.DesignOnly() ? ", design-time only" : "",
-                info.RunOnly() ? ", run-time only" : "",
-                info.IgnoreDuplicates() ? ", duplicate units allowed" : "");
-    std::printf("Requires:\n");
+    text += u"Flags:        " + HexText(info.Flags) + u": " +
+            (info.IsPackage() ? u"package" : u"not a package") + u", producer " + IntToStr(info.Producer()) +
+            (info.NeverBuild() ? u", never build" : u"") + (info.DesignOnly() ? u", design-time only" : u"") +
+            (info.RunOnly() ? u", run-time only" : u"") +
+            (info.IgnoreDuplicates() ? u", duplicate units allowed" : u"") + u"\n";
+    text += u"Requires:\n";
     for (const auto& r : info.Requires)
-        std::printf("  %s\n", r.Name.c_str());
-    std::printf("Contains:\n");
+        text += u"  " + r.Name + u"\n";
+    text += u"Contains:\n";
     for (const auto& u : info.Contains)
-        std::printf("  %s%s%s\n", u.Name.c_str(), u.Flags & 1 ? " (main unit)" : "",
-                    u.Flags & 2 ? " (package unit)" : "");
+        text += u"  " + u.Name + (u.Flags & 1 ? u" (main unit)" : u"") +
+                (u.Flags & 2 ? u" (package unit)" : u"") + u"\n";
+    return text;
 }
 
-const char* DemandLoadName(TDemandLoadState s)
+const char16_t* DemandLoadName(TDemandLoadState s)
 {
     switch (s) {
     case dlDisable:
-        return "dlDisable";
+        return u"dlDisable";
     case dlEnable:
-        return "dlEnable";
+        return u"dlEnable";
     default:
-        return "dlDefault";
+        return u"dlDefault";
     }
 }
 
-std::vector<std::string>* TraceSink = nullptr;
-
-void LifecycleToTrace(TLifecycleEvent event, const String& subject)
+String LifecycleText(TLifecycleEvent event, const String& subject)
 {
-    static const char* const names[] = {
-        "module registered",       "module unregistered",   "resource library loaded",
-        "package load started",    "package load finished", "package unload started",
-        "package unload finished", "unit initialized",      "unit finalized"};
-    if (TraceSink)
-        TraceSink->push_back(std::string(names[static_cast<int>(event)]) + ": " + Narrow(subject));
+    static const char16_t* const names[] = {
+        u"module registered",       u"module unregistered",   u"resource library loaded",
+        u"package load started",    u"package load finished", u"package unload started",
+        u"package unload finished", u"unit initialized",      u"unit finalized"};
+    return names[static_cast<int>(event)] + (u": " + subject);
+}
+
+// What the load command found: what the designer holds once Register has run, by name only, as
+// the modules are gone by the time it is printed.
+struct TLoadReport
+{
+    struct Editor
+    {
+        String Type, Component, Property, Editor;
+    };
+    TPackageMetadata Metadata;
+    std::vector<TPalettePage> Palette;
+    TDemandLoadState DemandLoad = dlDefault;
+    std::vector<Editor> Editors;
+    std::vector<String> Calls;
+    std::vector<String> Trace; // the host's steps and the run-time library's lifecycle events
+};
+
+TLoadReport CollectLoad(const String& package)
+{
+    TLoadReport report;
+    SetLifecycleHook([&report](TLifecycleEvent event, const String& subject) {
+        report.Trace.push_back(LifecycleText(event, subject));
+    });
+    struct Unhook
+    {
+        ~Unhook() { SetLifecycleHook(nullptr); }
+    } unhook;
+    TPackageHost host([&report](const String& event) { report.Trace.push_back(event); });
+    host.Load(package);
+    host.Register();
+    report.DemandLoad = ForcedDemandLoadState();
+    for (const auto& e : RegisteredPropertyEditors())
+        report.Editors.push_back({e.PropertyType->Name, e.ComponentClass ? e.ComponentClass->Name : String(),
+                                  e.PropertyName, e.EditorClass ? e.EditorClass->Name : String()});
+    ClearRegistrations();
+    report.Palette = host.Palette();
+    report.Calls = host.RegistrationCalls();
+    report.Metadata = host.Metadata();
+    host.Unload();
+    return report;
+}
+
+Json LoadJson(const TLoadReport& report, bool withTrace)
+{
+    const TPackageMetadata& md = report.Metadata;
+    Json j = Json::MakeObject();
+    j.Set(u"package", md.Info.Package.Name);
+    j.Set(u"description", md.Description);
+    j.Set(u"requires", NameList(md.Info.Requires));
+    Json pages = Json::MakeArray();
+    for (const auto& page : report.Palette) {
+        Json classes = Json::MakeArray();
+        for (const auto& c : page.Classes)
+            classes.Push(
+                Json::Object{{u"name", c.Name},
+                             {u"bitmap", Json::Object{{u"width", c.BitmapWidth},
+                                                      {u"height", c.BitmapHeight},
+                                                      {u"bitsPerPixel", c.BitmapBitsPerPixel},
+                                                      {u"size", static_cast<long long>(c.BitmapSize)}}}});
+        pages.Push(Json::Object{{u"page", page.Name}, {u"classes", classes}});
+    }
+    j.Set(u"palette", pages);
+    j.Set(u"demandLoadState", DemandLoadName(report.DemandLoad));
+    Json editors = Json::MakeArray();
+    for (const auto& e : report.Editors)
+        editors.Push(Json::Object{{u"propertyType", e.Type},
+                                  {u"componentClass", e.Component},
+                                  {u"propertyName", e.Property},
+                                  {u"editorClass", e.Editor}});
+    j.Set(u"propertyEditors", editors);
+    Json calls = Json::MakeArray();
+    for (const auto& c : report.Calls)
+        calls.Push(c);
+    j.Set(u"registrationCalls", calls);
+    if (withTrace) {
+        Json trace = Json::MakeArray();
+        for (const auto& e : report.Trace)
+            trace.Push(e);
+        j.Set(u"trace", trace);
+    }
+    return j;
+}
+
+String LoadText(const TLoadReport& report, bool withTrace)
+{
+    const TPackageMetadata& md = report.Metadata;
+    String text;
+    if (withTrace)
+        for (const auto& e : report.Trace)
+            text += u"[trace] " + e + u"\n";
+    text += u"Package " + md.Info.Package.Name + u" loaded: " + md.Description + u"\n";
+    for (const auto& page : report.Palette) {
+        text += u"Palette page \"" + page.Name + u"\":\n";
+        for (const auto& c : page.Classes)
+            text += u"  " + PadRight(c.Name, 20) + u" bitmap " + IntToStr(c.BitmapWidth) + u"x" +
+                    IntToStr(c.BitmapHeight) + u", " + IntToStr(c.BitmapBitsPerPixel) + u" bpp, " +
+                    IntToStr(static_cast<std::int64_t>(c.BitmapSize)) + u" bytes\n";
+    }
+    text += u"Demand loading: " + String(DemandLoadName(report.DemandLoad)) + u"\n";
+    text += u"Property editors:\n";
+    for (const auto& e : report.Editors)
+        text += u"  " + e.Editor + u" for " + e.Type + u" properties of " +
+                (e.Component.empty() ? String(u"any class") : e.Component) +
+                (e.Property.empty() ? String(u" (every property of the type)") : u" named " + e.Property) +
+                u"\n";
+    return text;
 }
 
 } // namespace
@@ -146,124 +244,31 @@ int RunCommand(const std::function<int()>& command)
     try {
         return command();
     } catch (const Exception& e) {
-        std::fprintf(stderr, "bplhost: %s: %s\n", Narrow(e.ClassName()).c_str(), Narrow(e.Message).c_str());
+        WriteErr(u"bplhost: " + e.ClassName() + u": " + e.Message + u"\n");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "bplhost: %s\n", e.what());
+        WriteErr(u"bplhost: " + UTF8Decode(e.what()) + u"\n");
     }
     return 1;
 }
 
-int InfoCommand(const std::string& package, const TOptions& options)
+int InfoCommand(const String& package, const TOptions& options)
 {
     const TPackageMetadata md = ReadPackageMetadata(package);
-    if (options.Json)
-        std::printf("%s\n", MetadataJson(md).Dump().c_str());
-    else
-        PrintMetadata(md);
+    WriteOut(options.Json ? MetadataJson(md).Dump() + u"\n" : MetadataText(md));
     return 0;
 }
 
-int LoadCommand(const std::string& package, const TOptions& options)
+int LoadCommand(const String& package, const TOptions& options)
 {
-    std::vector<std::string> trace;
-    TraceSink = &trace;
-    SetLifecycleHook(LifecycleToTrace);
-    struct Unhook
-    {
-        ~Unhook()
-        {
-            SetLifecycleHook(nullptr);
-            TraceSink = nullptr;
-        }
-    } unhook;
-    TPackageHost host([&trace](const std::string& e) { trace.push_back(e); });
-    host.Load(package);
-    host.Register();
-    // What the designer holds once Register has run; names only, as the modules go away.
-    struct EditorRow
-    {
-        std::string Type, Component, Property, Editor;
-    };
-    const TDemandLoadState demandLoad = ForcedDemandLoadState();
-    std::vector<EditorRow> editors;
-    for (const auto& e : RegisteredPropertyEditors())
-        editors.push_back({Narrow(e.PropertyType->Name),
-                           e.ComponentClass ? Narrow(e.ComponentClass->Name) : "", Narrow(e.PropertyName),
-                           e.EditorClass ? Narrow(e.EditorClass->Name) : ""});
-    ClearRegistrations();
-    const auto palette = host.Palette();
-    const auto calls = host.RegistrationCalls();
-    const TPackageMetadata md = host.Metadata();
-    host.Unload();
-
-    if (options.Json) {
-        Json j = Json::MakeObject();
-        j.Set("package", md.Info.Package.Name);
-        j.Set("description", md.Description);
-        j.Set("requires", [&md] {
-            Json a = Json::MakeArray();
-            for (const auto& r : md.Info.Requires)
-                a.Push(r.Name);
-            return a;
-        }());
-        Json pages = Json::MakeArray();
-        for (const auto& page : palette) {
-            Json classes = Json::MakeArray();
-            for (const auto& c : page.Classes)
-                classes.Push(
-                    Json::Object{{"name", c.Name},
-                                 {"bitmap", Json::Object{{"width", c.BitmapWidth},
-                                                         {"height", c.BitmapHeight},
-                                                         {"bitsPerPixel", c.BitmapBitsPerPixel},
-                                                         {"size", static_cast<long long>(c.BitmapSize)}}}});
-            pages.Push(Json::Object{{"page", page.Name}, {"classes", classes}});
-        }
-        j.Set("palette", pages);
-        j.Set("demandLoadState", DemandLoadName(demandLoad));
-        Json eds = Json::MakeArray();
-        for (const auto& e : editors)
-            eds.Push(Json::Object{{"propertyType", e.Type},
-                                  {"componentClass", e.Component},
-                                  {"propertyName", e.Property},
-                                  {"editorClass", e.Editor}});
-        j.Set("propertyEditors", eds);
-        Json callList = Json::MakeArray();
-        for (const auto& c : calls)
-            callList.Push(c);
-        j.Set("registrationCalls", callList);
-        if (options.Trace) {
-            Json t = Json::MakeArray();
-            for (const auto& e : trace)
-                t.Push(e);
-            j.Set("trace", t);
-        }
-        std::printf("%s\n", j.Dump().c_str());
-        return 0;
-    }
-
-    if (options.Trace)
-        for (const auto& e : trace)
-            std::printf("[trace] %s\n", e.c_str());
-    std::printf("Package %s loaded: %s\n", md.Info.Package.Name.c_str(), md.Description.c_str());
-    for (const auto& page : palette) {
-        std::printf("Palette page \"%s\":\n", page.Name.c_str());
-        for (const auto& c : page.Classes)
-            std::printf("  %-20s bitmap %dx%d, %d bpp, %zu bytes\n", c.Name.c_str(), c.BitmapWidth,
-                        c.BitmapHeight, c.BitmapBitsPerPixel, c.BitmapSize);
-    }
-    std::printf("Demand loading: %s\n", DemandLoadName(demandLoad));
-    std::printf("Property editors:\n");
-    for (const auto& e : editors)
-        std::printf("  %s for %s properties of %s%s\n", e.Editor.c_str(), e.Type.c_str(),
-                    e.Component.empty() ? "any class" : e.Component.c_str(),
-                    e.Property.empty() ? " (every property of the type)" : (" named " + e.Property).c_str());
+    const TLoadReport report = CollectLoad(package);
+    WriteOut(options.Json ? LoadJson(report, options.Trace).Dump() + u"\n" : LoadText(report, options.Trace));
     return 0;
 }
 
-int PictureCommand(const std::string& file, const TOptions& options)
+int PictureCommand(const String& file, const TOptions& options)
 {
     TPicture picture;
-    picture.LoadFromFile(UTF8Decode(file));
+    picture.LoadFromFile(file);
     if (!options.Rgba.empty()) {
         const auto* bitmap = dynamic_cast<const TBitmap*>(picture.GetGraphic());
         if (!bitmap)
@@ -273,11 +278,10 @@ int PictureCommand(const std::string& file, const TOptions& options)
         for (std::uint32_t p : bitmap->GetPixels())
             for (int shift = 0; shift < 32; shift += 8)
                 bytes.push_back(static_cast<char>(p >> shift & 0xFF));
-        std::ofstream out(std::filesystem::u8path(options.Rgba), std::ios::binary);
+        std::ofstream out(std::filesystem::u8path(UTF8Encode(options.Rgba)), std::ios::binary);
         if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
-            throw EInOutError(u"Cannot write " + UTF8Decode(options.Rgba));
+            throw EInOutError(u"Cannot write " + options.Rgba);
     }
-    std::printf("%s\n",
-                Narrow(IntToStr(picture.GetWidth()) + u"  X  " + IntToStr(picture.GetHeight())).c_str());
+    WriteOut(IntToStr(picture.GetWidth()) + u"  X  " + IntToStr(picture.GetHeight()) + u"\n");
     return 0;
 }

@@ -19,7 +19,7 @@ std::vector<TPaletteTab> DesignPalette(const std::vector<TPalettePage>& pages)
 {
     std::vector<TPaletteTab> tabs;
     for (const auto& page : pages) {
-        TPaletteTab tab{UTF8Decode(page.Name), {}};
+        TPaletteTab tab{page.Name, {}};
         for (const auto& entry : page.Classes)
             tab.Buttons.push_back(
                 {entry.Class->Name, entry.Class, PaletteBitmap(entry.Module, entry.Class->Name)});

@@ -2,7 +2,7 @@
 
 #include "DesignIntf.hpp"
 
-TDesignSession::TDesignSession(const std::string& package)
+TDesignSession::TDesignSession(const String& package)
 {
     FHost.Load(package);
     FHost.Register();
@@ -24,18 +24,18 @@ TDesignSession::~TDesignSession()
             UnRegisterClass(entry.Class);
 }
 
-TClass TDesignSession::RegisteredClass(const std::string& name) const
+TClass TDesignSession::RegisteredClass(const String& name) const
 {
-    std::string known;
+    String known;
     for (const auto& page : FHost.Palette())
         for (const auto& entry : page.Classes) {
-            if (LowerCase(entry.Class->Name) == LowerCase(UTF8Decode(name)))
+            if (LowerCase(entry.Class->Name) == LowerCase(name))
                 return entry.Class;
-            known += (known.empty() ? "" : ", ") + entry.Name;
+            known += (known.empty() ? u"" : u", ") + entry.Name;
         }
-    throw EClassNotFound(UTF8Decode("Class " + name + " is not registered by package " +
-                                    FHost.Metadata().Info.Package.Name +
-                                    " (registered: " + (known.empty() ? "none" : known) + ")"));
+    throw EClassNotFound(u"Class " + name + u" is not registered by package " +
+                         FHost.Metadata().Info.Package.Name + u" (registered: " +
+                         (known.empty() ? String(u"none") : known) + u")");
 }
 
 TComponent* TDesignSession::Drop(TClass cls)

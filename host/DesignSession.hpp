@@ -6,13 +6,12 @@
 #include "PackageHost.hpp"
 
 #include <memory>
-#include <string>
 
 class TDesignSession : private IDesigner
 {
 public:
     // Loads the package and runs its Register.
-    explicit TDesignSession(const std::string& package);
+    explicit TDesignSession(const String& package);
     // Frees the design root with its components, clears the registrations, unloads the package.
     ~TDesignSession() override;
     TDesignSession(const TDesignSession&) = delete;
@@ -20,7 +19,7 @@ public:
 
     // The class of that name (case-insensitive) that the package put on the palette; raises
     // EClassNotFound naming the registered ones otherwise.
-    TClass RegisteredClass(const std::string& name) const;
+    TClass RegisteredClass(const String& name) const;
     // A new component of the class, owned by the design root and named as the designer names a
     // dropped component ("TDravon" gives "Dravon1").
     TComponent* Drop(TClass cls);

@@ -24,10 +24,11 @@ TDesignRect CascadePlace(int index)
     return {16 + step, 16 + step, DesignFrameWidth, DesignFrameHeight};
 }
 
-bool SameFile(const std::string& a, const std::string& b)
+bool SameFile(const String& a, const String& b)
 {
     std::error_code error;
-    return a == b || std::filesystem::equivalent(a, b, error);
+    return a == b || std::filesystem::equivalent(std::filesystem::u8path(UTF8Encode(a)),
+                                                 std::filesystem::u8path(UTF8Encode(b)), error);
 }
 
 } // namespace
@@ -51,11 +52,11 @@ void TDesignedForm::Reset()
     FRootClassName = FRoot->ClassName();
 }
 
-void TDesignedForm::Load(const std::string& path)
+void TDesignedForm::Load(const String& path)
 {
     TFormObject stored = ReadFormFile(path);
     const auto fail = [&path](const String& why) {
-        throw EReadError(UTF8Decode("Cannot read form file " + path + ": ") + why);
+        throw EReadError(u"Cannot read form file " + path + u": " + why);
     };
     // A form class of the developer's own ("TForm1") is read as a form; a registered class that is
     // no form is not.
@@ -151,10 +152,10 @@ bool TDesignedForm::IsModified() const
     return Written() != FSaved;
 }
 
-void TDesignedForm::Save(const std::string& path)
+void TDesignedForm::Save(const String& path)
 {
     TFormObject form = Written();
-    if (form == FSaved && !FFileName.empty() && SameFile(path, FFileName) && std::filesystem::exists(path))
+    if (form == FSaved && !FFileName.empty() && SameFile(path, FFileName) && FileExists(path))
         return;
     WriteFormFile(path, form);
     FFileName = path;

@@ -37,7 +37,7 @@ public:
 
     // Replaces the form by the text form file's root and components; raises EReadError naming the
     // file when it cannot be read or holds something other than a form.
-    void Load(const std::string& path);
+    void Load(const String& path);
 
     TForm* Root() const { return FRoot.get(); }
     // The components of the form, in creation order, which is the order of painting.
@@ -57,12 +57,12 @@ public:
     std::function<void()> OnChange;
 
     // The file the form was read from or last saved to; empty for a new form.
-    const std::string& FileName() const { return FFileName; }
+    const String& FileName() const { return FFileName; }
     // True when the form as the writer would write it differs from what was last read or saved.
     bool IsModified() const;
     // Writes the form as a text form file; a form unchanged since it was read from that same file
     // is not written again, so the file stays as it is. Raises EWriteError.
-    void Save(const std::string& path);
+    void Save(const String& path);
 
     // The answer to "save the changes?" when the form is closed.
     enum class TSaveAnswer
@@ -84,6 +84,6 @@ private:
     std::unique_ptr<TForm> FRoot;
     String FRootClassName; // as the file names it, written back unchanged
     std::map<const TComponent*, TDesignRect> FPlaces;
-    std::string FFileName;
+    String FFileName;
     TFormObject FSaved;
 };

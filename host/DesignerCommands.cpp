@@ -1,44 +1,38 @@
 #include "DesignerCommands.hpp"
 
+#include "Console.hpp"
 #include "DesignSession.hpp"
 #include "FormFile.hpp"
 #include "HeadlessInput.hpp"
 #include "ObjectInspector.hpp"
-#include "SetterRecorder.hpp"
+#include "PropertyWriteRecorder.hpp"
 #include "WindowBackend.hpp"
-
-#include <cstdio>
 
 namespace {
 
-using TValues = std::vector<std::pair<std::string, std::string>>;
+using TValues = std::vector<std::pair<String, String>>;
 
-std::string Narrow(const String& s)
+String Title(const TComponent* component)
 {
-    return UTF8Encode(s);
-}
-
-std::string Title(const TComponent* component)
-{
-    return Narrow(component->GetName() + u": " + component->ClassName());
+    return component->GetName() + u": " + component->ClassName();
 }
 
 // The row of the property whose editor runs: it must be shown and have a dialog.
 TInspectorRow& DialogRow(std::vector<TInspectorRow>& rows, const TComponent* component,
-                         const std::string& property)
+                         const String& property)
 {
-    TInspectorRow* row = FindRow(rows, UTF8Decode(property));
+    TInspectorRow* row = FindRow(rows, property);
     if (!row)
-        throw EPropertyError(UTF8Decode("Class " + Narrow(component->ClassName()) + " has no property " +
-                                        property + " in the Object Inspector"));
+        throw EPropertyError(u"Class " + component->ClassName() + u" has no property " + property +
+                             u" in the Object Inspector");
     if (!row->Attributes.Contains(paDialog))
-        throw EPropertyError(UTF8Decode("Property " + Narrow(row->Name) + " of " +
-                                        Narrow(component->ClassName()) + " has no dialog (its editor " +
-                                        Narrow(row->Editor->ClassName()) + " does not give paDialog)"));
+        throw EPropertyError(u"Property " + row->Name + u" of " + component->ClassName() +
+                             u" has no dialog (its editor " + row->Editor->ClassName() +
+                             u" does not give paDialog)");
     return *row;
 }
 
-TValues CurrentValues(TDesignSession& session, TComponent* component, const std::string& property)
+TValues CurrentValues(TDesignSession& session, TComponent* component, const String& property)
 {
     auto rows = InspectSelection({component}, session.Designer());
     return SubPropertyValues(DialogRow(rows, component, property));
@@ -49,14 +43,14 @@ TValues CurrentValues(TDesignSession& session, TComponent* component, const std:
 class TUserInput
 {
 public:
-    explicit TUserInput(const std::string& script) : FWindows(script.empty() ? OsWindows() : nullptr)
+    explicit TUserInput(const String& script) : FWindows(script.empty() ? OsWindows() : nullptr)
     {
         if (FWindows) {
             SetWindowBackend(FWindows);
             return;
         }
-        HeadlessInput::LoadFromFile(UTF8Decode(script));
-        HeadlessInput::SetReportSink([this](const String& line) { FReports.push_back(Narrow(line)); });
+        HeadlessInput::LoadFromFile(script);
+        HeadlessInput::SetReportSink([this](const String& line) { FReports.push_back(line); });
     }
     ~TUserInput()
     {
@@ -81,11 +75,11 @@ public:
         return backend;
     }
 
-    const std::vector<std::string>& Reports() const { return FReports; }
+    const std::vector<String>& Reports() const { return FReports; }
 
 private:
     TWindowBackend* FWindows;
-    std::vector<std::string> FReports;
+    std::vector<String> FReports;
 };
 
 Json ValuesJson(const TValues& values)
@@ -96,32 +90,33 @@ Json ValuesJson(const TValues& values)
     return j;
 }
 
-void PrintValues(const char* heading, const TValues& values)
+String ValuesText(const char16_t* heading, const TValues& values)
 {
-    std::printf("%s:\n", heading);
+    String text = heading + String(u":\n");
     for (const auto& [name, value] : values)
-        std::printf("  %s = %s\n", name.c_str(), value.c_str());
+        text += u"  " + name + u" = " + value + u"\n";
+    return text;
 }
 
 } // namespace
 
-int InspectCommand(const std::string& package, const std::string& className, const TOptions& options)
+int InspectCommand(const String& package, const String& className, const TOptions& options)
 {
     TDesignSession session(package);
     TComponent* component = session.Drop(session.RegisteredClass(className));
     const auto rows = InspectSelection({component}, session.Designer());
     if (options.Json) {
-        Json j = Json::Object{{"name", Narrow(component->GetName())},
-                              {"class", Narrow(component->ClassName())},
-                              {"properties", InspectorJson(rows)}};
-        std::printf("%s\n", j.Dump().c_str());
+        Json j = Json::Object{{u"name", component->GetName()},
+                              {u"class", component->ClassName()},
+                              {u"properties", InspectorJson(rows)}};
+        WriteOut(j.Dump() + u"\n");
     } else {
-        std::printf("%s\n%s", Title(component).c_str(), InspectorTable(rows).c_str());
+        WriteOut(Title(component) + u"\n" + InspectorTable(rows));
     }
     return 0;
 }
 
-int EditCommand(const std::string& package, const std::string& className, const std::string& property,
+int EditCommand(const String& package, const String& className, const String& property,
                 const TOptions& options)
 {
     if (options.Input.empty())
@@ -137,11 +132,11 @@ int EditCommand(const std::string& package, const std::string& className, const 
     auto rows = InspectSelection({component}, session.Designer());
     TInspectorRow& row = DialogRow(rows, component, property);
     const TValues before = SubPropertyValues(row);
-    const std::string editor = Narrow(row.Editor->ClassName());
+    const String editor = row.Editor->ClassName();
     std::vector<TSetterCall> calls;
-    std::vector<std::string> reports;
+    std::vector<String> reports;
     {
-        TSetterRecorder recorder;
+        TPropertyWriteRecorder recorder;
         TUserInput input(options.Input);
         row.Editor->Edit();
         calls = recorder.Calls();
@@ -161,30 +156,29 @@ int EditCommand(const std::string& package, const std::string& className, const 
     if (options.Json) {
         Json setterCalls = Json::MakeArray();
         for (const auto& c : calls)
-            setterCalls.Push(Json::Object{{"setter", Narrow(c.Setter)}, {"value", Narrow(c.Value)}});
+            setterCalls.Push(Json::Object{{u"setter", c.Setter}, {u"value", c.Value}});
         Json reportList = Json::MakeArray();
         for (const auto& r : reports)
             reportList.Push(r);
-        Json j =
-            Json::Object{{"name", Narrow(component->GetName())}, {"class", Narrow(component->ClassName())},
-                         {"property", Narrow(row.Name)},         {"editor", editor},
-                         {"before", ValuesJson(before)},         {"after", ValuesJson(after)},
-                         {"setterCalls", setterCalls},           {"reports", reportList}};
+        Json j = Json::Object{{u"name", component->GetName()}, {u"class", component->ClassName()},
+                              {u"property", row.Name},         {u"editor", editor},
+                              {u"before", ValuesJson(before)}, {u"after", ValuesJson(after)},
+                              {u"setterCalls", setterCalls},   {u"reports", reportList}};
         if (withForm)
-            j.Set("formWritten", written);
-        std::printf("%s\n", j.Dump().c_str());
+            j.Set(u"formWritten", written);
+        WriteOut(j.Dump() + u"\n");
         return 0;
     }
-    std::printf("%s, property %s, editor %s\n", Title(component).c_str(), Narrow(row.Name).c_str(),
-                editor.c_str());
-    PrintValues("Before", before);
-    std::printf("Setter calls:%s\n", calls.empty() ? " none" : "");
+    String text = Title(component) + u", property " + row.Name + u", editor " + editor + u"\n";
+    text += ValuesText(u"Before", before);
+    text += u"Setter calls:" + String(calls.empty() ? u" none" : u"") + u"\n";
     for (const auto& c : calls)
-        std::printf("  %s(%s)\n", Narrow(c.Setter).c_str(), Narrow(c.Value).c_str());
+        text += u"  " + c.Setter + u"(" + c.Value + u")\n";
     for (const auto& r : reports)
-        std::printf("Report: %s\n", r.c_str());
-    PrintValues("After", after);
+        text += u"Report: " + r + u"\n";
+    text += ValuesText(u"After", after);
     if (withForm)
-        std::printf("Form file %s %s\n", options.Form.c_str(), written ? "written" : "unchanged");
+        text += u"Form file " + options.Form + (written ? u" written" : u" unchanged") + u"\n";
+    WriteOut(text);
     return 0;
 }

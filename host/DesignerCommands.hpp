@@ -4,11 +4,9 @@
 
 #include "Commands.hpp"
 
-#include <string>
-
 // bplhost inspect PKG CLASS [--json]
-int InspectCommand(const std::string& package, const std::string& className, const TOptions& options);
+int InspectCommand(const String& package, const String& className, const TOptions& options);
 
 // bplhost edit PKG CLASS PROPERTY --input SCRIPT [--form FILE] [--json]
-int EditCommand(const std::string& package, const std::string& className, const std::string& property,
+int EditCommand(const String& package, const String& className, const String& property,
                 const TOptions& options);

@@ -8,16 +8,24 @@
 #include <fstream>
 #include <sstream>
 
+namespace fs = std::filesystem;
+
 namespace {
-[[noreturn]] void Fail(const std::string& path, const String& why)
+[[noreturn]] void Fail(const String& path, const String& why)
 {
-    throw EReadError(UTF8Decode("Cannot read form file " + path + ": ") + why);
+    throw EReadError(u"Cannot read form file " + path + u": " + why);
+}
+
+// The OS's name of the file.
+fs::path OsPath(const String& path)
+{
+    return fs::u8path(UTF8Encode(path));
 }
 } // namespace
 
-TFormObject ReadFormFile(const std::string& path)
+TFormObject ReadFormFile(const String& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(OsPath(path), std::ios::binary);
     if (!in)
         Fail(path, u"it cannot be opened");
     std::ostringstream text;
@@ -29,7 +37,7 @@ TFormObject ReadFormFile(const std::string& path)
     }
 }
 
-void LoadComponent(TComponent* component, const TFormObject& form, const std::string& path)
+void LoadComponent(TComponent* component, const TFormObject& form, const String& path)
 {
     if (LowerCase(form.ClassName) != LowerCase(component->ClassName()))
         Fail(path, u"it holds a " + form.ClassName + u", not a " + component->ClassName());
@@ -46,21 +54,21 @@ TFormObject FormOf(TComponent* component)
     return WriteComponentTree(component);
 }
 
-void WriteFormFile(const std::string& path, const TFormObject& form)
+void WriteFormFile(const String& path, const TFormObject& form)
 {
     const std::string text = FormToText(form);
-    const std::string temporary = path + ".new";
+    const String temporary = path + u".new";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(OsPath(temporary), std::ios::binary | std::ios::trunc);
         out << text;
         out.close();
         if (!out)
-            throw EWriteError(UTF8Decode("Cannot write form file " + temporary));
+            throw EWriteError(u"Cannot write form file " + temporary);
     }
     std::error_code error;
-    std::filesystem::rename(temporary, path, error);
+    fs::rename(OsPath(temporary), OsPath(path), error);
     if (error) {
-        std::filesystem::remove(temporary, error);
-        throw EWriteError(UTF8Decode("Cannot replace form file " + path));
+        fs::remove(OsPath(temporary), error);
+        throw EWriteError(u"Cannot replace form file " + path);
     }
 }

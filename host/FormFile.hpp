@@ -4,19 +4,17 @@
 #include "Classes.hpp"
 #include "FormValues.hpp"
 
-#include <string>
-
 // The file's top object, parsed; raises EReadError naming the file for a file that cannot be
 // read or parsed.
-TFormObject ReadFormFile(const std::string& path);
+TFormObject ReadFormFile(const String& path);
 
 // Gives `component` the object's name and properties. The object's class must be the
 // component's; raises EReadError naming the file otherwise and for what the reader rejects.
-void LoadComponent(TComponent* component, const TFormObject& form, const std::string& path);
+void LoadComponent(TComponent* component, const TFormObject& form, const String& path);
 
 // The component as the form writer writes it.
 TFormObject FormOf(TComponent* component);
 
 // Replaces the file with the form, through a file beside it so that a failed write leaves the
 // old contents.
-void WriteFormFile(const std::string& path, const TFormObject& form);
+void WriteFormFile(const String& path, const TFormObject& form);

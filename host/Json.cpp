@@ -1,43 +1,44 @@
 #include "Json.hpp"
 
-#include <cstdio>
+#include "SysUtils.hpp"
 
 namespace {
-void Quote(const std::string& s, std::string& out)
+void Quote(const String& s, String& out)
 {
-    out += '"';
-    for (unsigned char c : s) {
+    out += u'"';
+    for (char16_t c : s) {
         switch (c) {
         case '"':
-            out += "\\\"";
+            out += u"\\\"";
             break;
         case '\\':
-            out += "\\\\";
+            out += u"\\\\";
             break;
         case '\n':
-            out += "\\n";
+            out += u"\\n";
             break;
         case '\r':
-            out += "\\r";
+            out += u"\\r";
             break;
         case '\t':
-            out += "\\t";
+            out += u"\\t";
             break;
         default:
             if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
+                static const char16_t digits[] = u"0123456789abcdef";
+                out += u"\\u00";
+                out += digits[c >> 4];
+                out += digits[c & 15];
             } else {
-                out += static_cast<char>(c);
+                out += c;
             }
         }
     }
-    out += '"';
+    out += u'"';
 }
 } // namespace
 
-Json& Json::Set(const std::string& key, Json value)
+Json& Json::Set(const String& key, Json value)
 {
     auto& obj = std::get<Object>(FValue);
     for (auto& kv : obj)
@@ -55,34 +56,34 @@ Json& Json::Push(Json value)
     return *this;
 }
 
-std::string Json::Dump() const
+String Json::Dump() const
 {
-    std::string out;
+    String out;
     std::visit(
         [&out](const auto& v) {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::nullptr_t>) {
-                out += "null";
+                out += u"null";
             } else if constexpr (std::is_same_v<T, bool>) {
-                out += v ? "true" : "false";
+                out += v ? u"true" : u"false";
             } else if constexpr (std::is_same_v<T, long long>) {
-                out += std::to_string(v);
-            } else if constexpr (std::is_same_v<T, std::string>) {
+                out += IntToStr(v);
+            } else if constexpr (std::is_same_v<T, String>) {
                 Quote(v, out);
             } else if constexpr (std::is_same_v<T, Array>) {
-                out += '[';
+                out += u'[';
                 for (std::size_t i = 0; i < v.size(); ++i)
-                    out += (i ? "," : "") + v[i].Dump();
-                out += ']';
+                    out += (i ? u"," : u"") + v[i].Dump();
+                out += u']';
             } else {
-                out += '{';
+                out += u'{';
                 for (std::size_t i = 0; i < v.size(); ++i) {
                     if (i)
-                        out += ',';
+                        out += u',';
                     Quote(v[i].first, out);
-                    out += ':' + v[i].second.Dump();
+                    out += u':' + v[i].second.Dump();
                 }
-                out += '}';
+                out += u'}';
             }
         },
         FValue);

@@ -1,53 +1,49 @@
 #include "ObjectInspector.hpp"
 
+#include "Console.hpp"
+
 #include <algorithm>
 
 namespace {
 
 constexpr int AttributeCount = paValueEditable + 1;
 
-std::vector<std::string> AttributeNames(TPropertyAttributes attributes)
+std::vector<String> AttributeNames(TPropertyAttributes attributes)
 {
-    std::vector<std::string> names;
+    std::vector<String> names;
     for (int m = 0; m < AttributeCount; ++m)
         if (attributes.Contains(static_cast<TPropertyAttribute>(m)))
-            names.push_back(UTF8Encode(AttributeName(static_cast<TPropertyAttribute>(m))));
+            names.push_back(AttributeName(static_cast<TPropertyAttribute>(m)));
     return names;
 }
 
 struct Line
 {
-    std::string Name, Value, Editor, Attributes;
+    String Name, Value, Editor, Attributes;
 };
 
 void Flatten(const std::vector<TInspectorRow>& rows, int depth, std::vector<Line>& out)
 {
     for (const auto& row : rows) {
-        out.push_back({std::string(static_cast<std::size_t>(depth) * 2, ' ') + UTF8Encode(row.Name),
-                       UTF8Encode(row.Value), UTF8Encode(row.Editor->ClassName()),
-                       AttributesText(row.Attributes)});
+        out.push_back({String(static_cast<std::size_t>(depth) * 2, u' ') + row.Name, row.Value,
+                       row.Editor->ClassName(), AttributesText(row.Attributes)});
         Flatten(row.SubProperties, depth + 1, out);
     }
 }
 
-std::string Padded(const std::string& s, std::size_t width)
-{
-    return s + std::string(width - s.size(), ' ');
-}
-
 } // namespace
 
-std::string AttributesText(TPropertyAttributes attributes)
+String AttributesText(TPropertyAttributes attributes)
 {
-    std::string text;
+    String text;
     for (const auto& name : AttributeNames(attributes))
-        text += (text.empty() ? "" : ", ") + name;
+        text += (text.empty() ? u"" : u", ") + name;
     return text;
 }
 
-std::string InspectorTable(const std::vector<TInspectorRow>& rows)
+String InspectorTable(const std::vector<TInspectorRow>& rows)
 {
-    std::vector<Line> lines{{"Property", "Value", "Editor", "Attributes"}};
+    std::vector<Line> lines{{u"Property", u"Value", u"Editor", u"Attributes"}};
     Flatten(rows, 0, lines);
     std::size_t name = 0, value = 0, editor = 0;
     for (const auto& l : lines) {
@@ -55,12 +51,12 @@ std::string InspectorTable(const std::vector<TInspectorRow>& rows)
         value = std::max(value, l.Value.size());
         editor = std::max(editor, l.Editor.size());
     }
-    std::string text;
+    String text;
     for (const auto& l : lines) {
-        std::string line = Padded(l.Name, name) + "  " + Padded(l.Value, value) + "  " +
-                           Padded(l.Editor, editor) + "  " + l.Attributes;
-        line.erase(line.find_last_not_of(' ') + 1);
-        text += line + "\n";
+        String line = PadRight(l.Name, name) + u"  " + PadRight(l.Value, value) + u"  " +
+                      PadRight(l.Editor, editor) + u"  " + l.Attributes;
+        line.erase(line.find_last_not_of(u' ') + 1);
+        text += line + u"\n";
     }
     return text;
 }
@@ -72,20 +68,20 @@ Json InspectorJson(const std::vector<TInspectorRow>& rows)
         Json attributes = Json::MakeArray();
         for (const auto& name : AttributeNames(row.Attributes))
             attributes.Push(name);
-        list.Push(Json::Object{{"name", UTF8Encode(row.Name)},
-                               {"value", UTF8Encode(row.Value)},
-                               {"editor", UTF8Encode(row.Editor->ClassName())},
-                               {"attributes", attributes},
-                               {"attributeBits", row.Attributes.ToInt()},
-                               {"subProperties", InspectorJson(row.SubProperties)}});
+        list.Push(Json::Object{{u"name", row.Name},
+                               {u"value", row.Value},
+                               {u"editor", row.Editor->ClassName()},
+                               {u"attributes", attributes},
+                               {u"attributeBits", row.Attributes.ToInt()},
+                               {u"subProperties", InspectorJson(row.SubProperties)}});
     }
     return list;
 }
 
-std::vector<std::pair<std::string, std::string>> SubPropertyValues(const TInspectorRow& row)
+std::vector<std::pair<String, String>> SubPropertyValues(const TInspectorRow& row)
 {
-    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::pair<String, String>> values;
     for (const auto& sub : row.SubProperties)
-        values.emplace_back(UTF8Encode(sub.Name), UTF8Encode(sub.Value));
+        values.emplace_back(sub.Name, sub.Value);
     return values;
 }

@@ -5,18 +5,17 @@
 #include "ComponentProperties.hpp"
 #include "Json.hpp"
 
-#include <string>
 #include <utility>
 #include <vector>
 
 // "paSubProperties, paDialog": the members of the set in their declaration order.
-std::string AttributesText(TPropertyAttributes attributes);
+String AttributesText(TPropertyAttributes attributes);
 
 // The rows as a table: name, value, editor class and attributes, sub-properties indented.
-std::string InspectorTable(const std::vector<TInspectorRow>& rows);
+String InspectorTable(const std::vector<TInspectorRow>& rows);
 
 // Each row as {"name","value","editor","attributes":[...],"attributeBits","subProperties":[...]}.
 Json InspectorJson(const std::vector<TInspectorRow>& rows);
 
 // A row's sub-properties as (name, value text) pairs, in the inspector's order.
-std::vector<std::pair<std::string, std::string>> SubPropertyValues(const TInspectorRow& row);
+std::vector<std::pair<String, String>> SubPropertyValues(const TInspectorRow& row);

@@ -6,14 +6,6 @@
 
 namespace {
 
-TPackageHost* CurrentHost = nullptr;
-std::vector<std::string>* CurrentCalls = nullptr;
-
-std::string Narrow(const String& s)
-{
-    return UTF8Encode(s);
-}
-
 bool FindRes(HINST module, int type, const TResId& name, TResourceBytes& out)
 {
     return FindModuleResource(module, TResId::Of(type), name, -1, out);
@@ -30,40 +22,41 @@ struct ModuleGuard
     }
 };
 
-std::string DirectoryOf(const std::string& path)
+String DirectoryOf(const String& path)
 {
-    const auto slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const auto slash = path.find_last_of(u"/\\");
+    return slash == String::npos ? String() : path.substr(0, slash + 1);
 }
 
 } // namespace
 
-std::string RegisterExportName(const std::string& unit)
+std::string RegisterExportName(const String& unit)
 {
-    std::string decorated = unit;
+    String decorated = unit;
     for (std::size_t i = 0; i < decorated.size(); ++i) {
-        char& c = decorated[i];
-        if (i == 0 && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (i > 0 && c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        char16_t& c = decorated[i];
+        if (i == 0 && c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+        else if (i > 0 && c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
     }
-    return "@" + decorated + "@Register$qqrv";
+    // Export names are the OS's 8-bit text.
+    return UTF8Encode(u"@" + decorated + u"@Register$qqrv");
 }
 
-TPackageMetadata ReadPackageMetadata(const std::string& path)
+TPackageMetadata ReadPackageMetadata(const String& path)
 {
-    if (!FileExists(UTF8Decode(path)))
-        throw EPackageError(UTF8Decode("Package file not found: " + path));
+    if (!FileExists(path))
+        throw EPackageError(u"Package file not found: " + path);
     TPackageMetadata md;
     md.File = path;
-    ModuleGuard module{LoadModuleAsData(UTF8Decode(path))};
+    ModuleGuard module{LoadModuleAsData(path)};
     TResourceBytes res;
     if (!FindRes(module.Module, RT_RCDATA_ID, TResId::Of(u"PACKAGEINFO"), res))
-        throw EPackageError(UTF8Decode(path + " is not a package: it has no PACKAGEINFO resource"));
+        throw EPackageError(path + u" is not a package: it has no PACKAGEINFO resource");
     md.Info = ParsePackageInfo(res.Data, res.Size);
     if (!md.Info.IsPackage())
-        throw EPackageError(UTF8Decode(path + " is not a package: its flags do not mark it as one"));
+        throw EPackageError(path + u" is not a package: its flags do not mark it as one");
     if (FindRes(module.Module, RT_RCDATA_ID, TResId::Of(u"DESCRIPTION"), res))
         md.Description = ParseDescription(res.Data, res.Size);
     if (FindRes(module.Module, RT_RCDATA_ID, TResId::Of(u"PACKAGEOPTIONS"), res)) {
@@ -90,31 +83,30 @@ TPackageHost::~TPackageHost()
     }
 }
 
-void TPackageHost::Trace(const std::string& event) const
+void TPackageHost::Trace(const String& event) const
 {
     if (FTrace)
         FTrace(event);
 }
 
-void TPackageHost::Load(const std::string& path)
+void TPackageHost::Load(const String& path)
 {
     FMetadata = ReadPackageMetadata(path);
-    const std::string dir = DirectoryOf(path);
+    const String dir = DirectoryOf(path);
     for (const auto& req : FMetadata.Info.Requires) {
-        const std::string reqPath = dir + req.Name;
-        if (!FileExists(UTF8Decode(reqPath)))
-            throw EPackageError(UTF8Decode("Required package " + req.Name + " of " +
-                                           FMetadata.Info.Package.Name + " not found (looked for " + reqPath +
-                                           ")"));
-        Trace("load required package " + req.Name);
-        FRequired.push_back(LoadModule(UTF8Decode(reqPath)));
+        const String reqPath = dir + req.Name;
+        if (!FileExists(reqPath))
+            throw EPackageError(u"Required package " + req.Name + u" of " + FMetadata.Info.Package.Name +
+                                u" not found (looked for " + reqPath + u")");
+        Trace(u"load required package " + req.Name);
+        FRequired.push_back(LoadModule(reqPath));
     }
-    Trace("load package " + FMetadata.Info.Package.Name);
-    FModule = LoadModule(UTF8Decode(path));
+    Trace(u"load package " + FMetadata.Info.Package.Name);
+    FModule = LoadModule(path);
     auto initialize = reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Initialize"));
     if (!initialize || !GetModuleExport(FModule, "Finalize"))
-        throw EPackageError(UTF8Decode(path + " is not a package: it exports no Initialize and Finalize"));
-    Trace("call Initialize");
+        throw EPackageError(path + u" is not a package: it exports no Initialize and Finalize");
+    Trace(u"call Initialize");
     initialize();
     FInitialized = true;
 }
@@ -122,48 +114,45 @@ void TPackageHost::Load(const std::string& path)
 void TPackageHost::Register()
 {
     BeginPackageRegistration();
-    CurrentHost = this;
-    CurrentCalls = &FCalls;
-    RegisterComponentsProc = [](const String& page, const std::vector<TClass>& classes) {
-        CurrentHost->OnRegisterComponents(page, classes);
+    RegisterComponentsProc = [this](const String& page, const std::vector<TClass>& classes) {
+        OnRegisterComponents(page, classes);
     };
-    SetRegistrationObserver([](const String& call) { CurrentCalls->push_back(UTF8Encode(call)); });
+    SetRegistrationObserver([this](const String& call) { FCalls.push_back(call); });
     struct Restore
     {
         ~Restore()
         {
             RegisterComponentsProc = nullptr;
             SetRegistrationObserver(nullptr);
-            CurrentHost = nullptr;
         }
     } restore;
     for (const auto& unit : FMetadata.Info.Contains) {
         auto reg = reinterpret_cast<void (*)()>(GetModuleExport(FModule, RegisterExportName(unit.Name)));
         if (!reg)
             continue;
-        Trace("call Register of unit " + unit.Name);
+        Trace(u"call Register of unit " + unit.Name);
         reg();
     }
 }
 
 void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TClass>& classes)
 {
-    std::string call = "RegisterComponents('" + Narrow(page) + "', [";
+    String call = u"RegisterComponents('" + page + u"', [";
     for (std::size_t i = 0; i < classes.size(); ++i)
-        call += (i ? ", " : "") + Narrow(classes[i]->Name);
-    FCalls.push_back(call + "])");
+        call += (i ? u", " : u"") + classes[i]->Name;
+    FCalls.push_back(call + u"])");
 
     TPalettePage* target = nullptr;
     for (auto& p : FPalette)
-        if (p.Name == Narrow(page))
+        if (p.Name == page)
             target = &p;
     if (!target) {
-        FPalette.push_back({Narrow(page), {}});
+        FPalette.push_back({page, {}});
         target = &FPalette.back();
     }
     for (TClass cls : classes) {
         TPaletteClass entry;
-        entry.Name = Narrow(cls->Name);
+        entry.Name = cls->Name;
         entry.Class = cls;
         entry.Module = FModule;
         TResourceBytes bmp;
@@ -187,11 +176,11 @@ void TPackageHost::Unload()
 {
     if (FModule && FInitialized) {
         FInitialized = false;
-        Trace("call Finalize");
+        Trace(u"call Finalize");
         reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Finalize"))();
     }
     if (FModule) {
-        Trace("unload package " + FMetadata.Info.Package.Name);
+        Trace(u"unload package " + FMetadata.Info.Package.Name);
         UnloadModule(FModule);
         FModule = 0;
     }

@@ -11,7 +11,7 @@
 
 struct TPaletteClass
 {
-    std::string Name;
+    String Name;
     TClass Class = nullptr; // valid while the package is loaded
     HINST Module = 0;       // the module whose Register put the class on the palette
     int BitmapWidth = 0, BitmapHeight = 0, BitmapBitsPerPixel = 0;
@@ -20,14 +20,14 @@ struct TPaletteClass
 
 struct TPalettePage
 {
-    std::string Name;
+    String Name;
     std::vector<TPaletteClass> Classes;
 };
 
 struct TPackageMetadata
 {
-    std::string File;
-    std::string Description;
+    String File;
+    String Description;
     TPackageInfoData Info;
     TPackageOptionsData Options;
     bool HasOptions = false;
@@ -37,17 +37,19 @@ struct TPackageMetadata
 };
 
 // Reads a package's metadata without running its code where the OS allows it.
-TPackageMetadata ReadPackageMetadata(const std::string& path);
+TPackageMetadata ReadPackageMetadata(const String& path);
 
 class TPackageHost
 {
 public:
-    using TTrace = std::function<void(const std::string& event)>;
+    using TTrace = std::function<void(const String& event)>;
     explicit TPackageHost(TTrace trace = nullptr);
     ~TPackageHost();
+    TPackageHost(const TPackageHost&) = delete;
+    TPackageHost& operator=(const TPackageHost&) = delete;
 
     // Loads the required packages, then the package, and calls its Initialize.
-    void Load(const std::string& path);
+    void Load(const String& path);
     // Calls Register of each contained unit that exports one.
     void Register();
     // Finalize, then unloads the package and its required packages.
@@ -55,12 +57,12 @@ public:
 
     const TPackageMetadata& Metadata() const { return FMetadata; }
     const std::vector<TPalettePage>& Palette() const { return FPalette; }
-    const std::vector<std::string>& RegistrationCalls() const { return FCalls; }
+    const std::vector<String>& RegistrationCalls() const { return FCalls; }
     HINST Module() const { return FModule; }
 
 private:
     void OnRegisterComponents(const String& page, const std::vector<TClass>& classes);
-    void Trace(const std::string& event) const;
+    void Trace(const String& event) const;
 
     TTrace FTrace;
     TPackageMetadata FMetadata;
@@ -68,8 +70,8 @@ private:
     HINST FModule = 0;
     bool FInitialized = false;
     std::vector<TPalettePage> FPalette;
-    std::vector<std::string> FCalls;
+    std::vector<String> FCalls;
 };
 
 // The decorated name under which a unit exports its Register procedure.
-std::string RegisterExportName(const std::string& unit);
+std::string RegisterExportName(const String& unit);

@@ -16,25 +16,26 @@ public:
     std::uint8_t U8() { return TByteReader::U8(u"a byte"); }
     std::uint16_t U16() { return TByteReader::U16(u"a 16-bit value"); }
     std::uint32_t U32() { return TByteReader::U32(u"a 32-bit value"); }
-    std::string CString()
+    // 8-bit text up to a NUL: each byte is the code unit of the same value.
+    String CString()
     {
-        std::string s;
-        for (char c; (c = static_cast<char>(TByteReader::U8(u"a name up to its NUL"))) != 0;)
+        String s;
+        for (char16_t c; (c = TByteReader::U8(u"a name up to its NUL")) != 0;)
             s += c;
         return s;
     }
     String WString() { return WideZ(u"a text up to its NUL"); }
-    std::string Bytes(std::size_t n)
+    // 8-bit text of `n` bytes.
+    String Bytes(std::size_t n)
     {
         const std::uint8_t* p = Take(n, u"text");
-        return std::string(reinterpret_cast<const char*>(p), n);
+        return String(p, p + n);
     }
     void Seek(std::size_t pos) { TByteReader::Seek(pos, u"a block"); }
     // Each counted item takes at least this many bytes: a count beyond that is bad data.
     std::uint32_t Count(std::size_t minItemSize) { return Count32(minItemSize, u"the count"); }
     std::size_t Pos() const { return Offset(); }
     void Align4() { AlignUpTo(4); }
-    [[noreturn]] void Fail(const char* why) const { TByteReader::Fail(UTF8Decode(why)); }
 };
 
 TPackageInfoData::Unit NamedEntry(Reader& r, bool withFlags)
@@ -45,17 +46,17 @@ TPackageInfoData::Unit NamedEntry(Reader& r, bool withFlags)
     u.Hash = r.U8();
     u.Name = r.CString();
     if (u.Name.empty())
-        r.Fail("empty name");
+        r.Fail(u"empty name");
     return u;
 }
 
 } // namespace
 
-std::uint8_t PackageNameHash(const std::string& name)
+std::uint8_t PackageNameHash(const String& name)
 {
     std::uint8_t h = 0;
-    for (char c : name) {
-        const auto b = static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (char16_t c : name) {
+        const auto b = static_cast<std::uint8_t>(c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c);
         h = static_cast<std::uint8_t>((h << 1 | h >> 7) ^ b);
     }
     return h;
@@ -74,10 +75,10 @@ TPackageInfoData ParsePackageInfo(const std::uint8_t* data, std::size_t size)
     return info;
 }
 
-std::string ParseDescription(const std::uint8_t* data, std::size_t size)
+String ParseDescription(const std::uint8_t* data, std::size_t size)
 {
     Reader r(data, size, u"DESCRIPTION");
-    return UTF8Encode(r.WString());
+    return r.WString();
 }
 
 TPackageOptionsData ParsePackageOptions(const std::uint8_t* data, std::size_t size)
@@ -111,19 +112,19 @@ Block ReadBlock(Reader& r, std::size_t limit)
     b.Start = r.Pos();
     const std::uint16_t length = r.U16();
     if (length < 6 || b.Start + length > limit)
-        r.Fail("block length out of range");
+        r.Fail(u"block length out of range");
     b.End = b.Start + length;
     b.ValueLength = r.U16();
     b.Type = r.U16();
     b.Key = r.WString();
     if (r.Pos() > b.End)
-        r.Fail("key runs past its block");
+        r.Fail(u"key runs past its block");
     r.Align4();
     b.ValueStart = r.Pos();
     return b;
 }
 
-std::string WideValue(Reader& r, const Block& b)
+String WideValue(Reader& r, const Block& b)
 {
     String s;
     while (r.Pos() + 2 <= b.End) {
@@ -132,7 +133,7 @@ std::string WideValue(Reader& r, const Block& b)
             break;
         s += c;
     }
-    return UTF8Encode(s);
+    return s;
 }
 } // namespace
 
@@ -142,10 +143,10 @@ TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size)
     TVersionInfoData v;
     const Block root = ReadBlock(r, size);
     if (root.Key != u"VS_VERSION_INFO")
-        r.Fail("not a version resource");
+        r.Fail(u"not a version resource");
     if (root.ValueLength >= 52) {
         if (r.U32() != 0xFEEF04BD)
-            r.Fail("bad fixed-part signature");
+            r.Fail(u"bad fixed-part signature");
         r.U32(); // structure version
         const std::uint32_t fileMS = r.U32(), fileLS = r.U32(), prodMS = r.U32(), prodLS = r.U32();
         v.FileVersion = {static_cast<std::uint16_t>(fileMS >> 16), static_cast<std::uint16_t>(fileMS),
@@ -170,12 +171,12 @@ TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size)
             while (r.Pos() + 6 <= child.End) {
                 const Block table = ReadBlock(r, child.End);
                 TVersionInfoData::StringTable st;
-                st.Key = UTF8Encode(table.Key);
+                st.Key = table.Key;
                 r.Seek(table.ValueStart + table.ValueLength);
                 r.Align4();
                 while (r.Pos() + 6 <= table.End) {
                     const Block str = ReadBlock(r, table.End);
-                    st.Strings.emplace_back(UTF8Encode(str.Key), WideValue(r, str));
+                    st.Strings.emplace_back(str.Key, WideValue(r, str));
                     r.Seek(str.End);
                     r.Align4();
                 }
@@ -203,8 +204,7 @@ TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size)
     return v;
 }
 
-std::string VersionText(const std::array<std::uint16_t, 4>& v)
+String VersionText(const std::array<std::uint16_t, 4>& v)
 {
-    return std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
-           std::to_string(v[3]);
+    return IntToStr(v[0]) + u"." + IntToStr(v[1]) + u"." + IntToStr(v[2]) + u"." + IntToStr(v[3]);
 }

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct TPackageInfoData
@@ -15,7 +14,7 @@ struct TPackageInfoData
     {
         std::uint8_t Flags = 0;
         std::uint8_t Hash = 0;
-        std::string Name;
+        String Name;
     };
     std::uint32_t Flags = 0;
     std::vector<Unit> Requires; // Flags unused
@@ -34,7 +33,7 @@ struct TPackageOptionsData
 {
     std::uint32_t Version = 0;
     std::uint32_t Options = 0;
-    std::string Description;
+    String Description;
 };
 
 struct TVersionInfoData
@@ -45,20 +44,20 @@ struct TVersionInfoData
     std::uint64_t Date = 0;
     struct StringTable
     {
-        std::string Key;
-        std::vector<std::pair<std::string, std::string>> Strings;
+        String Key;
+        std::vector<std::pair<String, String>> Strings;
     };
     std::vector<StringTable> StringTables;
     std::vector<std::uint32_t> Translations; // language | code page << 16
 };
 
 // The one-byte name hash of the package information.
-std::uint8_t PackageNameHash(const std::string& name);
+std::uint8_t PackageNameHash(const String& name);
 
 TPackageInfoData ParsePackageInfo(const std::uint8_t* data, std::size_t size);
-std::string ParseDescription(const std::uint8_t* data, std::size_t size);
+String ParseDescription(const std::uint8_t* data, std::size_t size);
 TPackageOptionsData ParsePackageOptions(const std::uint8_t* data, std::size_t size);
 std::uint16_t ParsePlatformTargets(const std::uint8_t* data, std::size_t size);
 TVersionInfoData ParseVersionInfo(const std::uint8_t* data, std::size_t size);
 
-std::string VersionText(const std::array<std::uint16_t, 4>& v);
+String VersionText(const std::array<std::uint16_t, 4>& v);

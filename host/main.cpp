@@ -2,57 +2,63 @@
 // runs its registration, lists what the package put on the palette and in the designer, shows a
 // component as the Object Inspector does and runs a property's editor on it.
 #include "Commands.hpp"
+#include "Console.hpp"
 #include "DesignerCommands.hpp"
+#include "SysUtils.hpp"
 
-#include <cstdio>
-#include <cstring>
+#include <vector>
 
 namespace {
 int Usage()
 {
-    std::fputs("usage: bplhost info PKG [--json]\n"
-               "       bplhost load PKG [--trace] [--json]\n"
-               "       bplhost inspect PKG CLASS [--json]\n"
-               "       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE] [--json]\n"
-               "       bplhost picture FILE [--rgba OUT]\n",
-               stderr);
+    WriteErr(u"usage: bplhost info PKG [--json]\n"
+             u"       bplhost load PKG [--trace] [--json]\n"
+             u"       bplhost inspect PKG CLASS [--json]\n"
+             u"       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE] [--json]\n"
+             u"       bplhost picture FILE [--rgba OUT]\n");
     return 2;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // The arguments become the platform's strings here, once.
+    std::vector<String> argList;
+    for (int i = 1; i < argc; ++i)
+        argList.push_back(UTF8Decode(argv[i]));
+
     TOptions options;
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--json"))
+    std::vector<String> args;
+    for (std::size_t i = 0; i < argList.size(); ++i) {
+        const String& arg = argList[i];
+        const bool hasValue = i + 1 < argList.size();
+        if (arg == u"--json")
             options.Json = true;
-        else if (!std::strcmp(argv[i], "--trace"))
+        else if (arg == u"--trace")
             options.Trace = true;
-        else if (!std::strcmp(argv[i], "--input") && hasValue)
-            options.Input = argv[++i];
-        else if (!std::strcmp(argv[i], "--form") && hasValue)
-            options.Form = argv[++i];
-        else if (!std::strcmp(argv[i], "--rgba") && hasValue)
-            options.Rgba = argv[++i];
-        else if (!std::strncmp(argv[i], "--", 2))
+        else if (arg == u"--input" && hasValue)
+            options.Input = argList[++i];
+        else if (arg == u"--form" && hasValue)
+            options.Form = argList[++i];
+        else if (arg == u"--rgba" && hasValue)
+            options.Rgba = argList[++i];
+        else if (arg.rfind(u"--", 0) == 0)
             return Usage();
         else
-            args.emplace_back(argv[i]);
+            args.push_back(arg);
     }
     if (args.size() < 2)
         return Usage();
-    const std::string& command = args[0];
-    if (command == "info" && args.size() == 2)
+    const String& command = args[0];
+    if (command == u"info" && args.size() == 2)
         return RunCommand([&] { return InfoCommand(args[1], options); });
-    if (command == "load" && args.size() == 2)
+    if (command == u"load" && args.size() == 2)
         return RunCommand([&] { return LoadCommand(args[1], options); });
-    if (command == "inspect" && args.size() == 3)
+    if (command == u"inspect" && args.size() == 3)
         return RunCommand([&] { return InspectCommand(args[1], args[2], options); });
-    if (command == "edit" && args.size() == 4)
+    if (command == u"edit" && args.size() == 4)
         return RunCommand([&] { return EditCommand(args[1], args[2], args[3], options); });
-    if (command == "picture" && args.size() == 2)
+    if (command == u"picture" && args.size() == 2)
         return RunCommand([&] { return PictureCommand(args[1], options); });
     return Usage();
 }

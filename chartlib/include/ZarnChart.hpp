@@ -4,8 +4,6 @@
 #include "Classes.hpp"
 #include "ZarnKern.hpp"
 
-#include <functional>
-
 // The background image of a chart: which file, whether its stored name includes the folder, and
 // how it fills the chart.
 class CHART_API TBakGndImg : public TPersistent
@@ -23,14 +21,6 @@ public:
     String Name;
     bool IncldPath = false;
     TBkgFill FillMode = bfSimple;
-
-    // Observes every setter call before it takes effect (the designer's change notification); a
-    // hook that raises stops the call.
-    using TSetterHook = std::function<void(TBakGndImg& image, const char16_t* setter, const String& value)>;
-    static void SetSetterHook(TSetterHook hook);
-
-private:
-    void Notify(const char16_t* setter, const String& value);
 };
 
 // The general chart.

@@ -2,14 +2,6 @@
 
 #include "TypInfo.hpp"
 
-namespace {
-TBakGndImg::TSetterHook& SetterHook()
-{
-    static TBakGndImg::TSetterHook hook;
-    return hook;
-}
-} // namespace
-
 PUBLISHED_TABLE(TBakGndImg, Fields{}, Methods{},
                 Properties{
                     Property(u"Name", &TBakGndImg::Name, &TBakGndImg::SetName),
@@ -18,32 +10,21 @@ PUBLISHED_TABLE(TBakGndImg, Fields{}, Methods{},
 
 TBakGndImg::~TBakGndImg() = default;
 
-void TBakGndImg::SetSetterHook(TSetterHook hook)
-{
-    SetterHook() = std::move(hook);
-}
-
-void TBakGndImg::Notify(const char16_t* setter, const String& value)
-{
-    if (SetterHook())
-        SetterHook()(*this, setter, value);
-}
-
 void TBakGndImg::SetIncldPath(bool value)
 {
-    Notify(u"SetIncldPath", value ? u"True" : u"False");
+    NotifyPropertyWrite(*this, u"SetIncldPath", value ? u"True" : u"False");
     IncldPath = value;
 }
 
 void TBakGndImg::SetName(const String& value)
 {
-    Notify(u"SetName", value);
+    NotifyPropertyWrite(*this, u"SetName", value);
     Name = value;
 }
 
 void TBakGndImg::SetFillMode(TBkgFill value)
 {
-    Notify(u"SetFillMode", GetEnumName(TypeInfoOf<TBkgFill>(), value));
+    NotifyPropertyWrite(*this, u"SetFillMode", GetEnumName(TypeInfoOf<TBkgFill>(), value));
     FillMode = value;
 }
 

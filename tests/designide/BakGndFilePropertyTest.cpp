@@ -59,16 +59,16 @@ protected:
     void SetUp() override
     {
         SetWindowBackend(&Backend);
-        TBakGndImg::SetSetterHook([this](TBakGndImg& image, const char16_t* setter, const String& value) {
-            Calls.push_back(UTF8Encode(String(setter) + u"(" + value + u")"));
-            Targets.push_back(&image);
+        SetPropertyWriteObserver([this](TPersistent& instance, const String& setter, const String& value) {
+            Calls.push_back(UTF8Encode(setter + u"(" + value + u")"));
+            Targets.push_back(dynamic_cast<TBakGndImg*>(&instance));
             if (OnSetter)
                 OnSetter(setter);
         });
     }
     void TearDown() override
     {
-        TBakGndImg::SetSetterHook(nullptr);
+        SetPropertyWriteObserver(nullptr);
         SetWindowBackend(nullptr);
         HeadlessInput::Clear();
     }

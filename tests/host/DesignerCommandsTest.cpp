@@ -56,7 +56,7 @@ protected:
     {
         TOptions options;
         options.Json = json;
-        return RunCaptured([&] { return InspectCommand(Package, cls, options); });
+        return RunCaptured([&] { return InspectCommand(UTF8Decode(Package), UTF8Decode(cls), options); });
     }
 
     Captured Edit(const std::string& script, const std::string& form = "",
@@ -65,10 +65,11 @@ protected:
     {
         TOptions options;
         options.Json = true;
-        options.Input = (Dir / "input.txt").string();
-        WriteFile(options.Input, script);
-        options.Form = form;
-        return RunCaptured([&] { return EditCommand(package, cls, property, options); });
+        WriteFile(Dir / "input.txt", script);
+        options.Input = UTF8Decode((Dir / "input.txt").string());
+        options.Form = UTF8Decode(form);
+        return RunCaptured(
+            [&] { return EditCommand(UTF8Decode(package), UTF8Decode(cls), UTF8Decode(property), options); });
     }
 
     fs::path Dir;

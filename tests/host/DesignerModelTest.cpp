@@ -53,7 +53,7 @@ protected:
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         Dir = fs::path(::testing::TempDir()) / (std::string("design-model-") + test->name());
         fs::create_directories(Dir);
-        Session = std::make_unique<TDesignSession>(Package);
+        Session = std::make_unique<TDesignSession>(UTF8Decode(Package));
         Form = std::make_unique<TDesignedForm>();
         Form->OnChange = [this] { ++Changes; };
     }
@@ -67,7 +67,7 @@ protected:
 
     TComponent* DropDravon(int x = 10, int y = 20)
     {
-        return Form->Drop(Session->RegisteredClass("TDravon"), x, y);
+        return Form->Drop(Session->RegisteredClass(u"TDravon"), x, y);
     }
     TInspectorView InspectorOf(TComponent* component)
     {
@@ -92,7 +92,7 @@ protected:
 TEST_F(DesignerModel, PaletteHasOneTabWithTheEightClassesInOrderAndTheirResourceBitmaps)
 {
     TPackageHost host;
-    host.Load(Package);
+    host.Load(UTF8Decode(Package));
     host.Register();
     const auto tabs = DesignPalette(host.Palette());
     ASSERT_EQ(tabs.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(DesignerModel, PaletteHasOneTabWithTheEightClassesInOrderAndTheirResource
 TEST_F(DesignerModel, PaletteBitmapIsEmptyForAClassWithoutResourceOrModule)
 {
     TPackageHost host;
-    host.Load(Package);
+    host.Load(UTF8Decode(Package));
     EXPECT_TRUE(PaletteBitmap(host.Module(), u"TNoSuchClass").Pixels.empty());
     EXPECT_TRUE(PaletteBitmap(0, u"TDravon").Pixels.empty());
     EXPECT_EQ(PaletteBitmap(host.Module(), u"TDravon").Width, 16);
@@ -127,7 +127,7 @@ TEST_F(DesignerModel, DroppedComponentsAreNamedAsTheDesignerNamesThemAndLieWhere
 {
     TComponent* a = DropDravon(10, 20);
     TComponent* b = DropDravon(300, 40);
-    TComponent* c = Form->Drop(Session->RegisteredClass("TIsolineView"), 50, 250);
+    TComponent* c = Form->Drop(Session->RegisteredClass(u"TIsolineView"), 50, 250);
     EXPECT_EQ(UTF8Encode(a->GetName()), "Dravon1");
     EXPECT_EQ(UTF8Encode(b->GetName()), "Dravon2");
     EXPECT_EQ(UTF8Encode(c->GetName()), "IsolineView1");
@@ -252,7 +252,7 @@ TEST_F(DesignerModel, ARefusedValueGivesTheEditorsMessageAndKeepsTheOldValue)
 TEST_F(DesignerModel, TheDialogsOkShowsTheNewValuesAndMarksTheFormChanged)
 {
     TComponent* chart = DropDravon();
-    Form->Save((Dir / "f.dfm").string());
+    Form->Save(UTF8Decode((Dir / "f.dfm").string()));
     ASSERT_FALSE(Form->IsModified());
     TInspectorView view = InspectorOf(chart);
     view.Toggle(view.LineOf(u"BackImage"));
@@ -265,7 +265,7 @@ TEST_F(DesignerModel, TheDialogsOkShowsTheNewValuesAndMarksTheFormChanged)
     EXPECT_EQ(UTF8Encode(ValueAt(view, u"BackImage.FillMode")), "bfTile");
     EXPECT_TRUE(Form->IsModified());
 
-    Form->Save((Dir / "f.dfm").string());
+    Form->Save(UTF8Decode((Dir / "f.dfm").string()));
     EXPECT_FALSE(Form->IsModified());
     const TFormObject saved = ParseTextForm(ReadText(Dir / "f.dfm"));
     ASSERT_EQ(saved.Children.size(), 1u);
@@ -279,7 +279,7 @@ TEST_F(DesignerModel, TheDialogsOkShowsTheNewValuesAndMarksTheFormChanged)
 TEST_F(DesignerModel, TheDialogsCancelLeavesTheFormUnchanged)
 {
     TComponent* chart = DropDravon();
-    Form->Save((Dir / "f.dfm").string());
+    Form->Save(UTF8Decode((Dir / "f.dfm").string()));
     TInspectorView view = InspectorOf(chart);
     HeadlessInput::Load(
         UTF8Decode("answer " + Picture + "\nclick SBLoadBMP\nchoose CBFillMode bfTile\nclick SBCancel\n"));
@@ -306,7 +306,7 @@ TEST_F(DesignerModel, ClosingAsksOnlyWhenChangedAndFollowsTheAnswer)
     for (const Case& c : cases) {
         TDesignedForm form;
         if (c.Change)
-            form.Drop(Session->RegisteredClass("TOrbitView"), 0, 0);
+            form.Drop(Session->RegisteredClass(u"TOrbitView"), 0, 0);
         bool asked = false, saved = false;
         const bool closes = form.QueryClose(
             [&] {
@@ -329,7 +329,7 @@ TEST_F(DesignerModel, AFormFileIsReadWithItsComponentsAndAnUnchangedSaveLeavesIt
                              "    BackImage.FillMode = bfStretch\n    Title = 'Q1'\n  end\n"
                              "  object Dial1: TDialMeter\n  end\nend   \n";
     WriteText(Dir / "main.dfm", text);
-    Form->Load((Dir / "main.dfm").string());
+    Form->Load(UTF8Decode((Dir / "main.dfm").string()));
     ASSERT_EQ(Form->Components().size(), 2u);
     EXPECT_EQ(UTF8Encode(Form->Components()[0]->GetName()), "Chart7");
     EXPECT_EQ(UTF8Encode(Form->Components()[1]->ClassName()), "TDialMeter");
@@ -339,14 +339,14 @@ TEST_F(DesignerModel, AFormFileIsReadWithItsComponentsAndAnUnchangedSaveLeavesIt
     EXPECT_TRUE(Form->IsModified());
 
     // Read again, saved without a change: the file stays as it was.
-    Form->Load((Dir / "main.dfm").string());
-    Form->Save((Dir / "main.dfm").string());
+    Form->Load(UTF8Decode((Dir / "main.dfm").string()));
+    Form->Save(UTF8Decode((Dir / "main.dfm").string()));
     EXPECT_EQ(ReadText(Dir / "main.dfm"), text);
 
     // With a change the writer writes it, the root's class kept.
     TInspectorView view = InspectorOf(Form->Components()[0]);
     ASSERT_FALSE(view.SetValue(view.LineOf(u"Title"), u"Q2").has_value());
-    Form->Save((Dir / "main.dfm").string());
+    Form->Save(UTF8Decode((Dir / "main.dfm").string()));
     const TFormObject saved = ParseTextForm(ReadText(Dir / "main.dfm"));
     EXPECT_EQ(UTF8Encode(saved.ClassName), "TMainForm");
     EXPECT_EQ(UTF8Encode(saved.Children.at(0).FindProperty(u"Title")->Text), "Q2");
@@ -368,7 +368,7 @@ TEST_F(DesignerModel, AFileThatIsNoFormIsRefusedAndTheFormStays)
     for (const Case& c : cases) {
         WriteText(Dir / "bad.dfm", c.Text);
         try {
-            Form->Load((Dir / "bad.dfm").string());
+            Form->Load(UTF8Decode((Dir / "bad.dfm").string()));
             ADD_FAILURE() << c.Label << ": no error";
         } catch (const Exception& e) {
             EXPECT_NE(UTF8Encode(e.Message).find(c.Message), std::string::npos)
@@ -377,7 +377,7 @@ TEST_F(DesignerModel, AFileThatIsNoFormIsRefusedAndTheFormStays)
         ASSERT_EQ(Form->Components().size(), 1u) << c.Label;
         EXPECT_TRUE(Form->FileName().empty()) << c.Label;
     }
-    EXPECT_THROW(Form->Load((Dir / "missing.dfm").string()), EReadError);
+    EXPECT_THROW(Form->Load(UTF8Decode((Dir / "missing.dfm").string())), EReadError);
 }
 
 namespace {
@@ -463,13 +463,13 @@ TEST(BackgroundPicture, PicturesAreFoundBesideTheFormAndAMissingOneGivesNone)
     WriteText(dir / "sky.bmp", ReadText(Picture));
     WriteText(dir / "bad.bmp", "BM not really");
     TBackgroundPictures pictures;
-    const TDecodedBitmap* beside = pictures.Find(u"sky.bmp", dir.string());
+    const TDecodedBitmap* beside = pictures.Find(u"sky.bmp", UTF8Decode(dir.string()));
     ASSERT_NE(beside, nullptr);
     EXPECT_EQ(beside->Width, 127);
-    EXPECT_NE(pictures.Find(UTF8Decode(Picture), dir.string()), nullptr);
-    EXPECT_EQ(pictures.Find(u"bad.bmp", dir.string()), nullptr);
-    EXPECT_EQ(pictures.Find(u"gone.bmp", dir.string()), nullptr);
-    EXPECT_EQ(pictures.Find(u"", dir.string()), nullptr);
+    EXPECT_NE(pictures.Find(UTF8Decode(Picture), UTF8Decode(dir.string())), nullptr);
+    EXPECT_EQ(pictures.Find(u"bad.bmp", UTF8Decode(dir.string())), nullptr);
+    EXPECT_EQ(pictures.Find(u"gone.bmp", UTF8Decode(dir.string())), nullptr);
+    EXPECT_EQ(pictures.Find(u"", UTF8Decode(dir.string())), nullptr);
     fs::remove_all(dir);
 }
 
@@ -484,5 +484,5 @@ TEST_F(DesignerModel, BackgroundSettingIsReadFromTheComponentsImage)
     ASSERT_TRUE(setting.has_value());
     EXPECT_EQ(UTF8Encode(setting->FileName), "sky.bmp");
     EXPECT_EQ(UTF8Encode(setting->FillMode), "bfTile");
-    EXPECT_FALSE(BackgroundOf(Form->Drop(Session->RegisteredClass("TOrbitView"), 0, 0)).has_value());
+    EXPECT_FALSE(BackgroundOf(Form->Drop(Session->RegisteredClass(u"TOrbitView"), 0, 0)).has_value());
 }

@@ -23,7 +23,8 @@ TEST(HostCommands, LoadShowsThePalettePageWithItsEightComponents)
 {
     TOptions json;
     json.Json = true;
-    const Captured c = RunCaptured([&] { return LoadCommand(Bin("zarnplenvo_121DU.bpl"), json); });
+    const Captured c =
+        RunCaptured([&] { return LoadCommand(UTF8Decode(Bin("zarnplenvo_121DU.bpl")), json); });
     ASSERT_EQ(c.Code, 0) << c.Err;
     EXPECT_NE(c.Out.find("\"page\":\"Zarn-Chart\""), std::string::npos);
     std::size_t pos = 0;
@@ -41,7 +42,8 @@ TEST(HostCommands, TraceShowsTheLifecycleInOrder)
 {
     TOptions trace;
     trace.Trace = true;
-    const Captured c = RunCaptured([&] { return LoadCommand(Bin("zarnplenvo_121DU.bpl"), trace); });
+    const Captured c =
+        RunCaptured([&] { return LoadCommand(UTF8Decode(Bin("zarnplenvo_121DU.bpl")), trace); });
     ASSERT_EQ(c.Code, 0) << c.Err;
     const char* events[] = {"load required package zarnplenvo_rt_121DU.bpl",
                             "load package zarnplenvo_121DU",
@@ -84,11 +86,11 @@ TEST(HostCommands, FailuresGiveAMessageAndANonZeroExitCode)
         {(lonely / "zarnplenvo_121DU.bpl").string(), "Required package zarnplenvo_rt_121DU.bpl"},
     };
     for (const auto& [file, message] : cases) {
-        const Captured c = RunCaptured([&] { return LoadCommand(file, TOptions{}); });
+        const Captured c = RunCaptured([&] { return LoadCommand(UTF8Decode(file), TOptions{}); });
         EXPECT_NE(c.Code, 0) << file;
         EXPECT_NE(c.Err.find(message), std::string::npos) << c.Err;
     }
-    const Captured info = RunCaptured([&] { return InfoCommand(Bin("rtl270.bpl"), TOptions{}); });
+    const Captured info = RunCaptured([&] { return InfoCommand(UTF8Decode(Bin("rtl270.bpl")), TOptions{}); });
     EXPECT_NE(info.Code, 0);
 }
 
@@ -101,6 +103,6 @@ TEST(HostCommands, AnExceptionOutOfACommandBecomesAMessage)
 
 TEST(HostCommands, RegisterIsFoundByTheUnitsDecoratedName)
 {
-    EXPECT_EQ(RegisterExportName("Zarn_RegPlenvo"), "@Zarn_regplenvo@Register$qqrv");
-    EXPECT_EQ(RegisterExportName("zarnplenvo_121DU"), "@Zarnplenvo_121du@Register$qqrv");
+    EXPECT_EQ(RegisterExportName(u"Zarn_RegPlenvo"), "@Zarn_regplenvo@Register$qqrv");
+    EXPECT_EQ(RegisterExportName(u"zarnplenvo_121DU"), "@Zarnplenvo_121du@Register$qqrv");
 }

@@ -5,8 +5,8 @@
 
 TEST(PackageMetadata, ReadsTheRealPackage)
 {
-    const TPackageMetadata md = ReadPackageMetadata(std::string(BPL_BIN) + "/zarnplenvo_121DU.bpl");
-    EXPECT_EQ(md.Description, "Zarn Plenvo 12.1/LE");
+    const TPackageMetadata md = ReadPackageMetadata(UTF8Decode(BPL_BIN "/zarnplenvo_121DU.bpl"));
+    EXPECT_EQ(md.Description, u"Zarn Plenvo 12.1/LE");
     EXPECT_EQ(md.Options.Description, md.Description);
     EXPECT_EQ(md.Info.Flags, 0x4C300000u);
     EXPECT_TRUE(md.Info.IsPackage());
@@ -14,28 +14,28 @@ TEST(PackageMetadata, ReadsTheRealPackage)
     EXPECT_FALSE(md.Info.RunOnly());
     EXPECT_EQ(md.Info.Producer(), 3u);
     ASSERT_EQ(md.Info.Requires.size(), 6u);
-    EXPECT_EQ(md.Info.Requires[0].Name, "zarnplenvo_rt_121DU.bpl");
-    EXPECT_EQ(md.Info.Requires[5].Name, "vcl270.bpl");
+    EXPECT_EQ(md.Info.Requires[0].Name, u"zarnplenvo_rt_121DU.bpl");
+    EXPECT_EQ(md.Info.Requires[5].Name, u"vcl270.bpl");
     ASSERT_EQ(md.Info.Contains.size(), 3u);
     EXPECT_EQ(md.Info.Contains[0].Flags, 3);
-    EXPECT_EQ(md.Info.Contains[1].Name, "Zarn_RegPlenvo");
+    EXPECT_EQ(md.Info.Contains[1].Name, u"Zarn_RegPlenvo");
     for (const auto& r : md.Info.Requires)
-        EXPECT_EQ(r.Hash, PackageNameHash(r.Name)) << r.Name;
-    EXPECT_EQ(md.Info.Package.Name, "zarnplenvo_121DU");
+        EXPECT_EQ(r.Hash, PackageNameHash(r.Name)) << UTF8Encode(r.Name);
+    EXPECT_EQ(md.Info.Package.Name, u"zarnplenvo_121DU");
     EXPECT_EQ(md.Targets, 3);
-    EXPECT_EQ(VersionText(md.Version.FileVersion), "10.7.0.1");
+    EXPECT_EQ(VersionText(md.Version.FileVersion), u"10.7.0.1");
     ASSERT_EQ(md.Version.StringTables.size(), 1u);
-    EXPECT_EQ(md.Version.StringTables[0].Key, "040904E4");
+    EXPECT_EQ(md.Version.StringTables[0].Key, u"040904E4");
     ASSERT_EQ(md.Version.StringTables[0].Strings.size(), 6u);
     EXPECT_EQ(md.Version.StringTables[0].Strings[2],
-              (std::pair<std::string, std::string>{"FileVersion", "12.1.0.1"}));
+              (std::pair<String, String>{u"FileVersion", u"12.1.0.1"}));
     EXPECT_EQ(md.Version.Translations, (std::vector<std::uint32_t>{0x0409 | 1252u << 16}));
 }
 
 TEST(PackageMetadata, HashIgnoresCase)
 {
-    EXPECT_EQ(PackageNameHash("vcl270.bpl"), PackageNameHash("VCL270.BPL"));
-    EXPECT_NE(PackageNameHash("vcl270.bpl"), PackageNameHash("rtl270.bpl"));
+    EXPECT_EQ(PackageNameHash(u"vcl270.bpl"), PackageNameHash(u"VCL270.BPL"));
+    EXPECT_NE(PackageNameHash(u"vcl270.bpl"), PackageNameHash(u"rtl270.bpl"));
 }
 
 TEST(PackageMetadata, HostileBytesRaiseAndNeverOverrun)

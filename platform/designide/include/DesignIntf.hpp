@@ -37,5 +37,5 @@ DESIGNIDE_API TDemandLoadState ForcedDemandLoadState();
 DESIGNIDE_API void BeginPackageRegistration();
 DESIGNIDE_API void ClearRegistrations();
 // Observes each registration call as it is made, for the IDE's trace.
-using TRegistrationObserver = void (*)(const String& call);
+using TRegistrationObserver = std::function<void(const String& call)>;
 DESIGNIDE_API void SetRegistrationObserver(TRegistrationObserver observer);

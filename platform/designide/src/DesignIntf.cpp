@@ -10,12 +10,16 @@ std::vector<TPropertyEditorRegistration>& Editors()
     return editors;
 }
 TDemandLoadState DemandLoadState = dlDefault;
-TRegistrationObserver Observer = nullptr;
+TRegistrationObserver& Observer()
+{
+    static TRegistrationObserver observer;
+    return observer;
+}
 
 void Observe(const String& call)
 {
-    if (Observer)
-        Observer(call);
+    if (Observer())
+        Observer()(call);
 }
 
 String ClassNameOf(TClass cls)
@@ -26,7 +30,7 @@ String ClassNameOf(TClass cls)
 
 void SetRegistrationObserver(TRegistrationObserver observer)
 {
-    Observer = observer;
+    Observer() = std::move(observer);
 }
 
 void ForceDemandLoadState(TDemandLoadState state)

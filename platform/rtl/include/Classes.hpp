@@ -3,6 +3,7 @@
 
 #include "SysUtils.hpp"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -96,10 +97,20 @@ public:
 };
 
 // Component registration: the IDE installs the handler; without one the call fails.
-using TRegisterComponentsProc = void (*)(const String& page, const std::vector<TComponentClass>& classes);
+using TRegisterComponentsProc =
+    std::function<void(const String& page, const std::vector<TComponentClass>& classes)>;
 RTL_API void RegisterComponents(const String& page, std::initializer_list<TComponentClass> classes);
 RTL_API void RegisterComponents(const String& page, const std::vector<TComponentClass>& classes);
 RTL_API extern TRegisterComponentsProc RegisterComponentsProc;
+
+// Writes of published properties as the designer sees them: a setter reports each write, before it
+// takes effect, to the observer that the IDE installs. An observer that raises stops the write.
+using TPropertyWriteObserver =
+    std::function<void(TPersistent& instance, const String& setter, const String& value)>;
+RTL_API void SetPropertyWriteObserver(TPropertyWriteObserver observer);
+// Called by a setter with its name and the value as text (True/False, the text, an enumeration
+// value's name) before it stores the value.
+RTL_API void NotifyPropertyWrite(TPersistent& instance, const String& setter, const String& value);
 
 // The class registry through which streams find classes by name.
 RTL_API void RegisterClass(TClass cls);

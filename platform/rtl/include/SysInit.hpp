@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // An instance handle as the run-time library stores it.
@@ -82,7 +83,7 @@ enum class TLifecycleEvent
     UnitInitialized,
     UnitFinalized,
 };
-using TLifecycleHook = void (*)(TLifecycleEvent event, const String& subject);
+using TLifecycleHook = std::function<void(TLifecycleEvent event, const String& subject)>;
 RTL_API void SetLifecycleHook(TLifecycleHook hook);
 
 // --- Module files (the operating system's loader underneath) ---

@@ -99,7 +99,26 @@ int TStrings::IndexOf(const String& s) const
 PUBLISHED_TABLE(TStringList)
 TStringList::~TStringList() = default;
 
-TRegisterComponentsProc RegisterComponentsProc = nullptr;
+TRegisterComponentsProc RegisterComponentsProc;
+
+namespace {
+TPropertyWriteObserver& PropertyWriteObserver()
+{
+    static TPropertyWriteObserver observer;
+    return observer;
+}
+} // namespace
+
+void SetPropertyWriteObserver(TPropertyWriteObserver observer)
+{
+    PropertyWriteObserver() = std::move(observer);
+}
+
+void NotifyPropertyWrite(TPersistent& instance, const String& setter, const String& value)
+{
+    if (PropertyWriteObserver())
+        PropertyWriteObserver()(instance, setter, value);
+}
 
 void RegisterComponents(const String& page, const std::vector<TComponentClass>& classes)
 {

@@ -8,7 +8,11 @@
 
 namespace {
 TLibModule* ModuleList = nullptr;
-TLifecycleHook LifecycleHook = nullptr;
+TLifecycleHook& LifecycleHook()
+{
+    static TLifecycleHook hook;
+    return hook;
+}
 // A package that is initialised: how many entries of its unit table ran their initialization, and
 // how many loads the unloads have still to balance.
 struct TLoadedPackage
@@ -25,8 +29,8 @@ std::map<PackageInfo, TLoadedPackage>& LoadedPackages()
 
 void Trace(TLifecycleEvent event, const String& subject)
 {
-    if (LifecycleHook)
-        LifecycleHook(event, subject);
+    if (LifecycleHook())
+        LifecycleHook()(event, subject);
 }
 
 String ModuleName(const TLibModule* module)
@@ -37,7 +41,7 @@ String ModuleName(const TLibModule* module)
 
 void SetLifecycleHook(TLifecycleHook hook)
 {
-    LifecycleHook = hook;
+    LifecycleHook() = std::move(hook);
 }
 
 void RegisterModule(TLibModule* module)
