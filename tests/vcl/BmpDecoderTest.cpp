@@ -670,7 +670,8 @@ std::vector<std::uint32_t> Decoded(const Bytes& file)
 {
     const TOutcome o = DecodeFile(file);
     EXPECT_TRUE(o.Image) << o.Error;
-    return o.Image ? o.Image->Pixels : std::vector<std::uint32_t>{};
+    return o.Image ? std::vector<std::uint32_t>(o.Image->Pixels.begin(), o.Image->Pixels.end())
+                   : std::vector<std::uint32_t>{};
 }
 
 // Indices beyond the palette's entries show as opaque black.

@@ -1,18 +1,19 @@
 // Decoder of Windows and OS/2 device-independent bitmaps (.bmp files and packed DIBs).
 #pragma once
 
+#include "ByteSource.hpp"
+#include "PixelMemory.hpp"
 #include "VclApi.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // A decoded image: Width * Height pixels, top row first, each pixel R | G << 8 | B << 16 | A << 24.
 struct TDecodedBitmap
 {
     int Width = 0;
     int Height = 0;
-    std::vector<std::uint32_t> Pixels;
+    TPixels Pixels;
     // The bit count stored in the file (1, 2, 4, 8, 16, 24 or 32).
     int BitsPerPixel = 0;
 };
@@ -41,6 +42,12 @@ struct TDecodedBitmap
 //  - Images larger than 256 Mi pixels are rejected, as are uncompressed images whose rows do not all
 //    lie in the file; run-length images are limited to 255 pixels per byte of stream (at least 1 Mi
 //    pixels) and at most 64 Mi pixels.
+//
+// The file is read through the source: its first bytes for the headers and palette, then the pixels a
+// view of rows (or, run-length compressed, a window of the stream) at a time, so a file read piece by
+// piece is never held whole.
+VCL_API TDecodedBitmap DecodeBmp(TByteSource& source);
+// The same for a whole file in memory.
 VCL_API TDecodedBitmap DecodeBmp(const std::uint8_t* data, std::size_t size);
 
 // Decodes a packed DIB (an info header, its masks and palette, then the pixels; no file header), as

@@ -1,6 +1,8 @@
 // Graphics: colours, character sets, fonts and pictures.
 #pragma once
 
+#include "BmpDecoder.hpp"
+#include "ByteSource.hpp"
 #include "Classes.hpp"
 #include "VclApi.hpp"
 
@@ -197,6 +199,11 @@ public:
     void LoadFromFile(const String& FileName);
     // Reads the bytes of a whole file; raises EInvalidGraphic, leaving the graphic unchanged.
     virtual void LoadFromBytes(const std::uint8_t* data, std::size_t size) = 0;
+
+protected:
+    // Reads a file through the source, which LoadFromFile opened. This reads it whole and calls
+    // LoadFromBytes; a graphic that can decode piece by piece reads only what it needs.
+    virtual void LoadFromSource(TByteSource& source);
 };
 
 // A device-independent bitmap read from a .bmp file.
@@ -213,21 +220,28 @@ public:
     bool GetEmpty() const override { return FWidth == 0 || FHeight == 0; }
     int GetWidth() const override { return FWidth; }
     int GetHeight() const override { return FHeight; }
+    // Decodes the bytes and keeps them, to stream as they came.
     void LoadFromBytes(const std::uint8_t* data, std::size_t size) override;
 
     // Width * Height pixels, top row first, each R | G << 8 | B << 16 | A << 24.
-    const std::vector<std::uint32_t>& GetPixels() const { return FPixels; }
+    const TPixels& GetPixels() const { return FPixels; }
     // The colour of the bottom-left pixel, which a glyph shows as transparent; clNone when empty.
     TColor GetTransparentColor() const;
 
-    // Streams as "Data": the .bmp file's length (32 bits, little-endian), then the file.
+    // Streams as "Data": the .bmp file's length (32 bits, little-endian), then the file: the bytes it
+    // was loaded from, or for a bitmap loaded from a file (which keeps no copy) its pixels written as
+    // an uncompressed file.
     void DefineProperties(TFiler& filer) override;
 
+protected:
+    // Decodes the file piece by piece, holding no copy of it.
+    void LoadFromSource(TByteSource& source) override;
+
 private:
-    std::vector<std::uint8_t> FFile; // the .bmp file the bitmap came from
+    std::vector<std::uint8_t> FFile; // the bytes the bitmap was loaded from; empty when from a file
     int FWidth = 0;
     int FHeight = 0;
-    std::vector<std::uint32_t> FPixels;
+    TPixels FPixels;
 };
 
 // Holds one graphic, whose class the file extension chooses when loading.

@@ -1,5 +1,6 @@
 // Bitmaps: decoded from .bmp files, streamed in forms as the file they came from.
 #include "BmpDecoder.hpp"
+#include "BmpEncoder.hpp"
 #include "Filer.hpp"
 #include "Graphics.hpp"
 #include "GraphicsErrors.hpp"
@@ -46,6 +47,15 @@ void TBitmap::LoadFromBytes(const std::uint8_t* data, std::size_t size)
     FPixels = std::move(image.Pixels);
 }
 
+void TBitmap::LoadFromSource(TByteSource& source)
+{
+    TDecodedBitmap image = DecodeBmp(source);
+    FFile.clear();
+    FWidth = image.Width;
+    FHeight = image.Height;
+    FPixels = std::move(image.Pixels);
+}
+
 TColor TBitmap::GetTransparentColor() const
 {
     if (GetEmpty())
@@ -66,5 +76,6 @@ void TBitmap::DefineProperties(TFiler& filer)
                                       IntToStr(static_cast<std::int64_t>(data.size())) + u" bytes stored");
             LoadFromBytes(data.data() + LengthFieldSize, data.size() - LengthFieldSize);
         },
-        [this] { return WithLength(FFile); }, !GetEmpty());
+        [this] { return WithLength(FFile.empty() ? EncodeBmp(FWidth, FHeight, FPixels) : FFile); },
+        !GetEmpty());
 }

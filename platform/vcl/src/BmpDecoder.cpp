@@ -3,6 +3,7 @@
 // the data has been shown able to fill it.
 #include "BmpDecoder.hpp"
 
+#include "BmpRows.hpp"
 #include "ByteReader.hpp"
 #include "GraphicsErrors.hpp"
 #include "SysUtils.hpp"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,6 +31,15 @@ constexpr u64 MinRleBudget = u64(1) << 20;
 constexpr u64 RlePixelsPerByte = 255;
 
 constexpr u32 OpaqueBlack = 0xFF000000u;
+
+// The headers, masks and palette lie in the first bytes of a file (an array header, a file header, at
+// most 124 header bytes, three masks and 256 palette entries): they are read from this many.
+constexpr std::size_t HeaderBytes = 4096;
+// Uncompressed rows are read in views of about this many bytes; run-length streams in windows of this
+// many, of which an opcode (at most 2 + 255 * 3 + 1 bytes, an RLE24 absolute run) never straddles two.
+constexpr std::size_t RowViewBytes = std::size_t(256) << 10;
+constexpr std::size_t RleWindowBytes = std::size_t(64) << 10;
+constexpr std::size_t MaxRleOpcodeBytes = 1024;
 
 [[noreturn]] void Fail(const std::string& reason)
 {
@@ -256,55 +267,12 @@ TInfo ReadInfoHeader(TByteReader& in, std::size_t start)
     return info;
 }
 
-// One channel of a bit-field pixel, scaled to 8 bits as round(v * 255 / (2^n - 1)). A mask with gaps
-// gathers its bits, lowest first, into one n-bit value.
-class TChannel
-{
-public:
-    explicit TChannel(u32 mask) : Mask(mask)
-    {
-        if (mask == 0)
-            return;
-        while (!((mask >> Shift) & 1))
-            ++Shift;
-        for (u32 m = mask; m; m &= m - 1)
-            ++Bits;
-        Max = (u64(1) << Bits) - 1;
-        Contiguous = ((u64(mask) >> Shift) & ((u64(mask) >> Shift) + 1)) == 0;
-    }
-
-    bool Empty() const { return Bits == 0; }
-
-    u32 Extract(u32 pixel) const
-    {
-        if (Bits == 0)
-            return 0;
-        u64 v = 0;
-        if (Contiguous) {
-            v = (pixel & Mask) >> Shift;
-        } else {
-            unsigned k = 0;
-            for (u32 m = Mask; m; m &= m - 1, ++k)
-                if (pixel & (m & (~m + 1)))
-                    v |= u64(1) << k;
-        }
-        return static_cast<u32>((v * 510 + Max) / (2 * Max));
-    }
-
-private:
-    u32 Mask;
-    unsigned Shift = 0;
-    unsigned Bits = 0;
-    u64 Max = 0;
-    bool Contiguous = true;
-};
-
 u32 Rgba(u32 r, u32 g, u32 b, u32 a)
 {
     return r | g << 8 | b << 16 | a << 24;
 }
 
-using TPalette = std::array<u32, 256>;
+using TPalette = TBmpPalette;
 
 void CheckPixelCount(const TInfo& info, u64 limit, const std::string& why)
 {
@@ -313,52 +281,63 @@ void CheckPixelCount(const TInfo& info, u64 limit, const std::string& why)
         Fail("an image of " + Num(info.Width) + " x " + Num(info.Height) + " pixels " + why);
 }
 
-void DecodeUncompressed(const TInfo& info, const TPalette& palette, const u8* bits, TDecodedBitmap& out)
+// Decodes the rows at `offset`, which the caller has checked lie in the data, a view of rows at a time.
+void DecodeUncompressed(const TInfo& info, const TPalette& palette, TByteSource& source, u64 offset,
+                        TDecodedBitmap& out)
 {
     const std::size_t w = static_cast<std::size_t>(info.Width);
     const std::size_t h = static_cast<std::size_t>(info.Height);
     const u32 bpp = info.BitCount;
-    // At most the bytes present (checked by the caller), so it fits in size_t.
+    // At most the bytes present (checked by the caller), so they fit in size_t.
     const std::size_t stride = static_cast<std::size_t>((u64(w) * bpp + 31) / 32 * 4);
-    const TChannel r(info.Masks[0]), g(info.Masks[1]), b(info.Masks[2]), a(info.Masks[3]);
-    for (std::size_t row = 0; row < h; ++row) {
-        const u8* src = bits + row * stride;
-        u32* dst = out.Pixels.data() + (info.TopDown ? row : h - 1 - row) * w;
-        switch (bpp) {
-        case 1:
-        case 2:
-        case 4:
-        case 8: {
-            const u32 perByte = 8 / bpp;
-            const u32 valueMask = (u32(1) << bpp) - 1;
-            for (std::size_t x = 0; x < w; ++x) {
-                const u32 shift = 8 - bpp * (1 + u32(x % perByte));
-                dst[x] = palette[(src[x / perByte] >> shift) & valueMask];
-            }
-            break;
-        }
-        case 24:
-            for (std::size_t x = 0; x < w; ++x, src += 3)
-                dst[x] = Rgba(src[2], src[1], src[0], 255);
-            break;
-        default: {
-            const std::size_t bytes = bpp / 8;
-            for (std::size_t x = 0; x < w; ++x, src += bytes) {
-                u32 p = u32(src[0]) | u32(src[1]) << 8;
-                if (bytes == 4)
-                    p |= u32(src[2]) << 16 | u32(src[3]) << 24;
-                dst[x] = Rgba(r.Extract(p), g.Extract(p), b.Extract(p), a.Empty() ? 255 : a.Extract(p));
-            }
-            break;
-        }
+    const std::size_t rowBytes = static_cast<std::size_t>((u64(w) * bpp + 7) / 8);
+    const TBmpRowDecoder decode(bpp, palette, info.Masks, u64(w) * h);
+    const std::size_t rowsPerView = std::max<std::size_t>(1, RowViewBytes / stride);
+    for (std::size_t first = 0; first < h; first += rowsPerView) {
+        const std::size_t rows = std::min(rowsPerView, h - first);
+        // The last row of the image need not carry its padding.
+        const u8* src = source.View(offset + u64(first) * stride, (rows - 1) * stride + rowBytes);
+        for (std::size_t i = 0; i < rows; ++i) {
+            const std::size_t row = first + i;
+            decode(src + i * stride, out.Pixels.data() + (info.TopDown ? row : h - 1 - row) * w, w);
         }
     }
 }
 
+// A run-length stream read through windows of the source. Before each opcode the window holds at least
+// MaxRleOpcodeBytes unless the stream ends sooner, so an opcode's bytes all lie in one window and
+// the reader's end is the stream's end whenever a read finds it.
+class TRleStream
+{
+public:
+    TRleStream(TByteSource& source, u64 start) : FSource(source), FEnd(source.Size()) { Load(start); }
+
+    TByteReader& In() { return FIn; }
+    void BeforeOpcode()
+    {
+        if (FIn.Remaining() < MaxRleOpcodeBytes && FStart + FIn.Size() < FEnd)
+            Load(FStart + FIn.Offset());
+    }
+
+private:
+    void Load(u64 at)
+    {
+        const std::size_t n = static_cast<std::size_t>(std::min<u64>(FEnd - at, RleWindowBytes));
+        FStart = at;
+        FIn = Reader(FSource.View(at, n), n);
+    }
+
+    TByteSource& FSource;
+    u64 FEnd;
+    u64 FStart = 0;
+    TByteReader FIn = Reader(nullptr, 0);
+};
+
 // Paints a run-length stream onto `out`, which holds the colour of unpainted pixels. The stream ends
 // at an end-of-bitmap escape, at the end of the data, or once the position leaves the top row.
-void DecodeRle(const TInfo& info, const TPalette& palette, TByteReader& in, TDecodedBitmap& out)
+void DecodeRle(const TInfo& info, const TPalette& palette, TRleStream& stream, TDecodedBitmap& out)
 {
+    TByteReader& in = stream.In();
     const i64 w = info.Width;
     const i64 h = info.Height;
     i64 x = 0;
@@ -379,6 +358,7 @@ void DecodeRle(const TInfo& info, const TPalette& palette, TByteReader& in, TDec
     };
     const TCompression mode = info.Compression;
     while (y < h) {
+        stream.BeforeOpcode();
         u8 count = 0, value = 0;
         if (!in.TryU8(count) || !in.TryU8(value))
             return;
@@ -444,13 +424,14 @@ void DecodeRle(const TInfo& info, const TPalette& palette, TByteReader& in, TDec
     }
 }
 
-// Decodes the DIB whose info header begins at `headerStart`. `pixelOffset` is the file header's offset
-// of the pixels (nullopt for a packed DIB, whose pixels follow the palette); `container` names the
-// data in messages.
-TDecodedBitmap DecodeAt(const u8* data, std::size_t size, std::size_t headerStart,
+// Decodes the DIB whose info header begins at `headerStart`. `head` holds the source's first bytes, the
+// lesser of its size and HeaderBytes. `pixelOffset` is the file header's offset of the pixels (nullopt
+// for a packed DIB, whose pixels follow the palette); `container` names the data in messages.
+TDecodedBitmap DecodeAt(TByteSource& source, const std::vector<u8>& head, std::size_t headerStart,
                         std::optional<u64> pixelOffset, const char* container)
 {
-    TByteReader in = Reader(data, size);
+    const u64 size = source.Size();
+    TByteReader in = Reader(head.data(), head.size());
     const TInfo info = ReadInfoHeader(in, headerStart);
     const std::size_t paletteStart = in.Offset();
     const bool indexed = info.BitCount <= 8;
@@ -491,7 +472,8 @@ TDecodedBitmap DecodeAt(const u8* data, std::size_t size, std::size_t headerStar
     palette.fill(OpaqueBlack); // the colour of indices beyond the palette
     if (indexed) {
         const u64 entries = std::min<u64>(paletteBytes / entrySize, u64(1) << info.BitCount);
-        const u8* p = in.Data() + paletteStart;
+        in.Seek(paletteStart, u"the palette");
+        const u8* p = in.Take(static_cast<std::size_t>(entries * entrySize), u"the palette");
         for (u64 i = 0; i < entries; ++i, p += entrySize)
             palette[i] = Rgba(p[2], p[1], p[0], 255);
     }
@@ -519,47 +501,62 @@ TDecodedBitmap DecodeAt(const u8* data, std::size_t size, std::size_t headerStar
     if (IsRle(info.Compression)) {
         const u32 unpainted = info.Compression == TCompression::Rle24 ? OpaqueBlack : palette[0];
         out.Pixels.assign(static_cast<std::size_t>(info.Width * info.Height), unpainted);
-        in.Seek(offset, u"the pixel data");
-        DecodeRle(info, palette, in, out);
+        TRleStream stream(source, offset);
+        DecodeRle(info, palette, stream, out);
     } else {
+        // Every pixel is written once by the row loops, so the buffer is not cleared first.
         out.Pixels.resize(static_cast<std::size_t>(info.Width * info.Height));
-        DecodeUncompressed(info, palette, in.Data() + static_cast<std::size_t>(offset), out);
+        DecodeUncompressed(info, palette, source, offset, out);
     }
     return out;
 }
 
 constexpr std::size_t FileHeaderSize = 14;
 
+// The source's first bytes: all that the headers and the palette can occupy.
+std::vector<u8> HeadOf(TByteSource& source)
+{
+    const std::size_t n = static_cast<std::size_t>(std::min<u64>(source.Size(), HeaderBytes));
+    const u8* p = source.View(0, n);
+    return std::vector<u8>(p, p + n);
+}
+
 } // namespace
 
-TDecodedBitmap DecodeBmp(const std::uint8_t* data, std::size_t size)
+TDecodedBitmap DecodeBmp(TByteSource& source)
 {
-    if (!data)
-        size = 0;
+    const u64 size = source.Size();
     if (size < FileHeaderSize)
-        Fail("the file of " + Num(u64(size)) + " bytes is too short for a file header");
+        Fail("the file of " + Num(size) + " bytes is too short for a file header");
+    const std::vector<u8> head = HeadOf(source);
+    const u8* data = head.data();
     std::size_t base = 0;
     if (data[0] == 'B' && data[1] == 'A') {
         // An OS/2 bitmap array: its first element's file header follows the array header. Offsets in it
         // count from the start of the file.
         base = FileHeaderSize;
         if (size < base + FileHeaderSize)
-            Fail("the bitmap array of " + Num(u64(size)) + " bytes is too short for an image");
+            Fail("the bitmap array of " + Num(size) + " bytes is too short for an image");
     }
     if (data[base] != 'B' || data[base + 1] != 'M')
         Fail("the signature (bytes " + Num(u64(data[base])) + " and " + Num(u64(data[base + 1])) +
              ") is not \"BM\"");
-    TByteReader in = Reader(data, size);
+    TByteReader in = Reader(head.data(), head.size());
     in.Seek(base + 10, u"the pixel data offset");
     const u64 offset = in.U32(u"the pixel data offset");
     // An offset of 0 (left unset by some writers) means the pixels follow the palette.
-    return DecodeAt(data, size, base + FileHeaderSize, offset ? std::optional<u64>(offset) : std::nullopt,
+    return DecodeAt(source, head, base + FileHeaderSize, offset ? std::optional<u64>(offset) : std::nullopt,
                     "file");
+}
+
+TDecodedBitmap DecodeBmp(const std::uint8_t* data, std::size_t size)
+{
+    TMemorySource source(data, size);
+    return DecodeBmp(source);
 }
 
 TDecodedBitmap DecodeDib(const std::uint8_t* data, std::size_t size)
 {
-    if (!data)
-        size = 0;
-    return DecodeAt(data, size, 0, std::nullopt, "data");
+    TMemorySource source(data, size);
+    return DecodeAt(source, HeadOf(source), 0, std::nullopt, "data");
 }

@@ -1,11 +1,11 @@
-// Reading whole files of bounded size.
+// Reading files of bounded size.
 #include "FileBytes.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace {
+
 // The name as the OS takes it. A NUL would end the name early, and a lone surrogate has no form
 // in the OS's encoding: neither names a file.
 std::filesystem::path OsPath(const String& fileName)
@@ -18,12 +18,11 @@ std::filesystem::path OsPath(const String& fileName)
         throw EInOutError(u"the file name is not valid text");
     }
 }
-} // namespace
 
-std::vector<std::uint8_t> ReadFileBytes(const String& fileName, std::uintmax_t limit)
+// The size of a regular file that may be read, checked against the limit.
+std::uintmax_t CheckedFileSize(const std::filesystem::path& path, std::uintmax_t limit)
 {
     namespace fs = std::filesystem;
-    const fs::path path = OsPath(fileName);
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status))
@@ -37,6 +36,15 @@ std::vector<std::uint8_t> ReadFileBytes(const String& fileName, std::uintmax_t l
         throw EInOutError(u"the file has " + IntToStr(static_cast<std::int64_t>(size)) +
                           u" bytes, more than the " + IntToStr(static_cast<std::int64_t>(limit)) +
                           u" allowed");
+    return size;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ReadFileBytes(const String& fileName, std::uintmax_t limit)
+{
+    const std::filesystem::path path = OsPath(fileName);
+    const std::uintmax_t size = CheckedFileSize(path, limit);
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw EInOutError(u"the file cannot be opened");
@@ -45,4 +53,28 @@ std::vector<std::uint8_t> ReadFileBytes(const String& fileName, std::uintmax_t l
     if (static_cast<std::uintmax_t>(in.gcount()) != size)
         throw EInOutError(u"the file cannot be read");
     return bytes;
+}
+
+TFileSource::TFileSource(const String& fileName, std::uintmax_t limit)
+{
+    const std::filesystem::path path = OsPath(fileName);
+    FSize = CheckedFileSize(path, limit);
+    FIn.open(path, std::ios::binary);
+    if (!FIn)
+        throw EInOutError(u"the file cannot be opened");
+}
+
+const std::uint8_t* TFileSource::View(std::uint64_t offset, std::size_t count)
+{
+    CheckInside(offset, count);
+    if (count > FCapacity) {
+        FBuffer.reset(new std::uint8_t[count]);
+        FCapacity = count;
+    }
+    FIn.clear();
+    FIn.seekg(static_cast<std::streamoff>(offset));
+    FIn.read(reinterpret_cast<char*>(FBuffer.get()), static_cast<std::streamsize>(count));
+    if (!FIn || static_cast<std::size_t>(FIn.gcount()) != count)
+        throw EInOutError(u"the file cannot be read");
+    return FBuffer.get();
 }

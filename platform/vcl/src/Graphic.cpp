@@ -1,4 +1,4 @@
-// Graphics read from files: the file is read whole, within a size limit, then decoded.
+// Graphics read from files, within a size limit: through a source that reads what the decoder asks for.
 #include "FileBytes.hpp"
 #include "Graphics.hpp"
 #include "GraphicsErrors.hpp"
@@ -12,11 +12,17 @@ PUBLISHED_TABLE(TGraphic)
 
 TGraphic::~TGraphic() = default;
 
+void TGraphic::LoadFromSource(TByteSource& source)
+{
+    const std::size_t size = static_cast<std::size_t>(source.Size());
+    LoadFromBytes(source.View(0, size), size);
+}
+
 void TGraphic::LoadFromFile(const String& FileName)
 {
     try {
-        const std::vector<std::uint8_t> bytes = ReadFileBytes(FileName, MaxGraphicFileSize);
-        LoadFromBytes(bytes.data(), bytes.size());
+        TFileSource source(FileName, MaxGraphicFileSize);
+        LoadFromSource(source);
     } catch (const EInOutError& e) {
         throw EInvalidGraphic(u"Cannot load picture file " + FileName + u": " + e.Message);
     } catch (const EInvalidGraphic& e) {
