@@ -1,7 +1,9 @@
 // Colours, character sets and font styles as forms store them; pictures and bitmaps read from files
 // and from form data.
+#include "BmpDecoder.hpp"
 #include "BmpFixture.hpp"
 #include "Buttons.hpp"
+#include "DibBuilder.hpp"
 #include "FormStreams.hpp"
 #include "Forms.hpp"
 #include "GraphicsErrors.hpp"
@@ -159,6 +161,48 @@ TEST_F(FormValuesTest, GlyphDataIsTheFileAfterItsLength)
     EXPECT_EQ(glyph->Data, data);
 }
 
+TEST(GlyphFromFile, IsWrittenAsAnUncompressedFileOfItsPixels)
+{
+    // A bitmap loaded from a file keeps no copy of it: its data is its pixels, written as a file.
+    TTestFolder folder;
+    const auto opaque =
+        MakeBmp(5, 3, [](int x, int y) { return static_cast<std::uint32_t>(x * 40 | y * 90 << 8); });
+    const dib::Bytes rle = dib::Bmp(dib::TDib(40, 4, 2, 1, 8, dib::BiRle8, 2, {}, {0x102030, 0x405060},
+                                              {3, 1, 1, 0, 0, 0, 0, 4, 0, 1, 0, 1}));
+    const dib::Bytes alpha = dib::Bmp(dib::TDib(56, 2, 2, 1, 32, dib::BiBitFields, 0,
+                                                {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, {},
+                                                {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255, 10, 11, 12, 64}));
+    const struct
+    {
+        const char* Name;
+        std::vector<std::uint8_t> File;
+        int WrittenBits;
+    } cases[] = {{"opaque.bmp", opaque, 24}, {"rle.bmp", rle, 24}, {"alpha.bmp", alpha, 32}};
+    for (const auto& c : cases) {
+        TForm form{nullptr, 0};
+        ReadRootComponent(&form, FormWithGlyph(GlyphData(static_cast<std::uint32_t>(opaque.size()), opaque)));
+        auto* b = dynamic_cast<TSpeedButton*>(form.FindComponent(u"B"));
+        ASSERT_NE(b, nullptr);
+        b->GetGlyph()->LoadFromFile(PathString(folder.Write(c.Name, c.File)));
+        const TDecodedBitmap loaded = DecodeBmp(c.File.data(), c.File.size());
+        ASSERT_TRUE(b->GetGlyph()->GetPixels() == loaded.Pixels) << c.Name;
+
+        const TFormObject written = WriteComponentTree(&form);
+        ASSERT_EQ(written.Children.size(), 1u);
+        const TFormValue* glyph = written.Children[0].FindProperty(u"Glyph.Data");
+        ASSERT_NE(glyph, nullptr) << c.Name;
+        ASSERT_GE(glyph->Data.size(), 4u);
+        const std::uint32_t length = glyph->Data[0] | glyph->Data[1] << 8 | glyph->Data[2] << 16 |
+                                     static_cast<std::uint32_t>(glyph->Data[3]) << 24;
+        EXPECT_EQ(length, glyph->Data.size() - 4) << c.Name;
+        const TDecodedBitmap back = DecodeBmp(glyph->Data.data() + 4, glyph->Data.size() - 4);
+        EXPECT_EQ(back.BitsPerPixel, c.WrittenBits) << c.Name;
+        EXPECT_EQ(back.Width, loaded.Width) << c.Name;
+        EXPECT_EQ(back.Height, loaded.Height) << c.Name;
+        EXPECT_TRUE(back.Pixels == loaded.Pixels) << c.Name;
+    }
+}
+
 TEST_F(FormValuesTest, GlyphDataWithAWrongLengthIsRefused)
 {
     const auto file = MakeBmp(2, 2, [](int, int) { return 0u; });
@@ -214,6 +258,26 @@ TEST_F(PictureTest, BmpFileLoadsAsBitmapWithItsPixels)
     // Top row first: pixel (x, y) has red x and green y, and is opaque.
     EXPECT_EQ(bitmap->GetPixels()[0], 0xFF000000u);
     EXPECT_EQ(bitmap->GetPixels()[299u * 400u + 7u], 0xFF000000u | 299u % 256u << 8 | 7u);
+}
+
+TEST_F(PictureTest, CorpusFilesLoadAsTheirBytesDecode)
+{
+    // LoadFromFile reads the file a view at a time; the outcome is that of decoding its bytes whole.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(BMPSUITE_DIR) / "g")) {
+        if (entry.path().extension() != ".bmp")
+            continue;
+        ++files;
+        const std::vector<std::uint8_t> bytes = ReadBytes(entry.path());
+        const TDecodedBitmap whole = DecodeBmp(bytes.data(), bytes.size());
+        TPicture picture;
+        picture.LoadFromFile(PathString(entry.path()));
+        const auto* bitmap = dynamic_cast<const TBitmap*>(picture.GetGraphic());
+        ASSERT_NE(bitmap, nullptr) << entry.path();
+        EXPECT_EQ(bitmap->GetWidth(), whole.Width) << entry.path();
+        EXPECT_TRUE(bitmap->GetPixels() == whole.Pixels) << entry.path();
+    }
+    EXPECT_GT(files, 20);
 }
 
 TEST_F(PictureTest, UnknownExtensionIsRefusedByName)

@@ -147,7 +147,7 @@ void TGdiCanvas::Draw(int x, int y, const TBitmap& bitmap, TColor transparent)
         return;
     const int w = bitmap.GetWidth();
     const int h = bitmap.GetHeight();
-    const std::vector<std::uint32_t>& pixels = bitmap.GetPixels();
+    const TPixels& pixels = bitmap.GetPixels();
     if (transparent == clNone) {
         std::vector<std::uint32_t> bgr(pixels.size());
         for (std::size_t i = 0; i < pixels.size(); ++i)
