@@ -3,6 +3,7 @@
 #include "ByteReader.hpp"
 #include "Classes.hpp"
 #include "DesignIntf.hpp"
+#include "RegistrationRecorder.hpp"
 
 namespace {
 
@@ -114,33 +115,28 @@ void TPackageHost::Load(const String& path)
 void TPackageHost::Register()
 {
     BeginPackageRegistration();
-    RegisterComponentsProc = [this](const String& page, const std::vector<TClass>& classes) {
+    TRegistrationRecorder recorder([this](const String& page, const std::vector<TClass>& classes) {
         OnRegisterComponents(page, classes);
-    };
-    SetRegistrationObserver([this](const String& call) { FCalls.push_back(call); });
-    struct Restore
-    {
-        ~Restore()
-        {
-            RegisterComponentsProc = nullptr;
-            SetRegistrationObserver(nullptr);
+    });
+    // The calls made so far are kept however Register ends.
+    const auto keep = [&] { FCalls.insert(FCalls.end(), recorder.Calls().begin(), recorder.Calls().end()); };
+    try {
+        for (const auto& unit : FMetadata.Info.Contains) {
+            auto reg = reinterpret_cast<void (*)()>(GetModuleExport(FModule, RegisterExportName(unit.Name)));
+            if (!reg)
+                continue;
+            Trace(u"call Register of unit " + unit.Name);
+            reg();
         }
-    } restore;
-    for (const auto& unit : FMetadata.Info.Contains) {
-        auto reg = reinterpret_cast<void (*)()>(GetModuleExport(FModule, RegisterExportName(unit.Name)));
-        if (!reg)
-            continue;
-        Trace(u"call Register of unit " + unit.Name);
-        reg();
+    } catch (...) {
+        keep();
+        throw;
     }
+    keep();
 }
 
 void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TClass>& classes)
 {
-    String call = u"RegisterComponents('" + page + u"', [";
-    for (std::size_t i = 0; i < classes.size(); ++i)
-        call += (i ? u", " : u"") + classes[i]->Name;
-    FCalls.push_back(call + u"])");
 
     TPalettePage* target = nullptr;
     for (auto& p : FPalette)

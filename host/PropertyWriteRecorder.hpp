@@ -2,9 +2,8 @@
 // platform's property-write observer reports them.
 #pragma once
 
+#include "CallRecorder.hpp"
 #include "System.hpp"
-
-#include <vector>
 
 struct TSetterCall
 {
@@ -12,16 +11,9 @@ struct TSetterCall
     String Value; // as the setter reports it: True/False, the text, the enumeration value's name
 };
 
-class TPropertyWriteRecorder
+class TPropertyWriteRecorder : public TCallRecorder<TSetterCall>
 {
 public:
     TPropertyWriteRecorder();
     ~TPropertyWriteRecorder();
-    TPropertyWriteRecorder(const TPropertyWriteRecorder&) = delete;
-    TPropertyWriteRecorder& operator=(const TPropertyWriteRecorder&) = delete;
-
-    const std::vector<TSetterCall>& Calls() const { return FCalls; }
-
-private:
-    std::vector<TSetterCall> FCalls;
 };

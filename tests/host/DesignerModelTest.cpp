@@ -5,6 +5,7 @@
 #include "DesignPalette.hpp"
 #include "DesignSession.hpp"
 #include "DesignedForm.hpp"
+#include "ExpectedRegistration.hpp"
 #include "FormText.hpp"
 #include "FormWriter.hpp"
 #include "Forms.hpp"
@@ -96,20 +97,19 @@ TEST_F(DesignerModel, PaletteHasOneTabWithTheEightClassesInOrderAndTheirResource
     host.Register();
     const auto tabs = DesignPalette(host.Palette());
     ASSERT_EQ(tabs.size(), 1u);
-    EXPECT_EQ(UTF8Encode(tabs[0].Page), "Zarn-Chart");
-    const char* order[] = {"TDravon",    "TImpedanceDiagram", "TIsolineView", "TQuartileView",
-                           "TDialMeter", "THueLegend",        "TSurfaceView", "TOrbitView"};
-    ASSERT_EQ(tabs[0].Buttons.size(), 8u);
-    for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(tabs[0].Page, ExpectedPalettePage);
+    ASSERT_EQ(tabs[0].Buttons.size(), ExpectedPaletteClasses.size());
+    for (std::size_t i = 0; i < ExpectedPaletteClasses.size(); ++i) {
         const TPaletteButton& b = tabs[0].Buttons[i];
-        EXPECT_EQ(UTF8Encode(b.ClassName), order[i]);
-        EXPECT_EQ(UTF8Encode(b.Class->Name), order[i]);
+        const std::string order = UTF8Encode(ExpectedPaletteClasses[i]);
+        EXPECT_EQ(b.ClassName, ExpectedPaletteClasses[i]);
+        EXPECT_EQ(b.Class->Name, ExpectedPaletteClasses[i]);
         // The resource's pixels are those of the .bmp file it was made from.
         const TDecodedBitmap file = DecodeFile(fs::path(BPL_SOURCE_DIR) / "resources" /
                                                (UTF8Encode(UpperCase(b.ClassName)) + ".bmp"));
-        EXPECT_EQ(b.Glyph.Width, 16) << order[i];
-        EXPECT_EQ(b.Glyph.Height, 16) << order[i];
-        EXPECT_EQ(b.Glyph.Pixels, file.Pixels) << order[i];
+        EXPECT_EQ(b.Glyph.Width, 16) << order;
+        EXPECT_EQ(b.Glyph.Height, 16) << order;
+        EXPECT_EQ(b.Glyph.Pixels, file.Pixels) << order;
     }
     EXPECT_NE(tabs[0].Buttons[0].Glyph.Pixels, tabs[0].Buttons[1].Glyph.Pixels);
 }

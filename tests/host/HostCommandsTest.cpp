@@ -2,6 +2,7 @@
 #include "CapturedRun.hpp"
 #include "Classes.hpp"
 #include "Commands.hpp"
+#include "ExpectedRegistration.hpp"
 #include "PackageHost.hpp"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,15 @@ TEST(HostCommands, LoadShowsThePalettePageWithItsEightComponents)
     const Captured c =
         RunCaptured([&] { return LoadCommand(UTF8Decode(Bin("zarnplenvo_121DU.bpl")), json); });
     ASSERT_EQ(c.Code, 0) << c.Err;
-    EXPECT_NE(c.Out.find("\"page\":\"Zarn-Chart\""), std::string::npos);
+    EXPECT_NE(c.Out.find("\"page\":\"" + UTF8Encode(ExpectedPalettePage) + "\""), std::string::npos);
     std::size_t pos = 0;
-    for (const char* cls : {"TDravon", "TImpedanceDiagram", "TIsolineView", "TQuartileView", "TDialMeter",
-                            "THueLegend", "TSurfaceView", "TOrbitView"}) {
-        const std::size_t at = c.Out.find(std::string("\"name\":\"") + cls + "\"", pos);
-        ASSERT_NE(at, std::string::npos) << cls << " missing or out of order";
+    for (const String& cls : ExpectedPaletteClasses) {
+        const std::size_t at = c.Out.find("\"name\":\"" + UTF8Encode(cls) + "\"", pos);
+        ASSERT_NE(at, std::string::npos) << UTF8Encode(cls) << " missing or out of order";
         pos = at;
     }
+    for (const String& call : ExpectedRegistrationCalls)
+        EXPECT_NE(c.Out.find("\"" + UTF8Encode(call) + "\""), std::string::npos) << UTF8Encode(call);
     EXPECT_NE(c.Out.find("\"demandLoadState\":\"dlDisable\""), std::string::npos);
     EXPECT_NE(c.Out.find("\"editorClass\":\"TBakGndFileProperty\""), std::string::npos);
 }

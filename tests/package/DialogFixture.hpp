@@ -5,7 +5,7 @@
 #include "BakBMPEditor.hpp"
 #include "BmpFixture.hpp"
 #include "HeadlessInput.hpp"
-#include "PackageFixture.hpp"
+#include "PackageUnderTest.hpp"
 
 #include <memory>
 #include <vector>
@@ -20,7 +20,7 @@ struct DialogTest : ::testing::Test
     // Writes a bitmap of that size into the test's folder; pixel (x, y) has red x and green y.
     std::filesystem::path Picture(const std::string& name, int width, int height) const;
 
-    LoadedModule Package{BinPath("zarnplenvo_121DU.bpl")};
+    LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
     TClass EditorClass = *Package.Export<const TClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
     std::unique_ptr<TdvBakBMPEditor> Dialog;
     std::vector<String> Reports; // the event dispatch's reports

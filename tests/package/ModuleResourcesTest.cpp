@@ -1,6 +1,6 @@
 // The module as the OS's own loader and APIs see it: exports, entry point, resources, version.
 #include "FormBinary.hpp"
-#include "PackageFixture.hpp"
+#include "PackageUnderTest.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,7 +14,7 @@ struct OsModule : ::testing::Test
 {
     static void SetUpTestSuite()
     {
-        const String file = BinPath("zarnplenvo_121DU.bpl");
+        const String file = BinFile("zarnplenvo_121DU.bpl");
         Module = LoadLibraryExW(std::wstring(file.begin(), file.end()).c_str(), nullptr,
                                 LOAD_WITH_ALTERED_SEARCH_PATH);
         ASSERT_NE(Module, nullptr);

@@ -1,42 +1,19 @@
 // The package's lifecycle and registration, through its exports.
 #include "DesignIntf.hpp"
-#include "PackageFixture.hpp"
+#include "ExpectedRegistration.hpp"
+#include "PackageUnderTest.hpp"
+#include "RegistrationRecorder.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::vector<std::string> Calls;
-
-void RecordComponents(const String& page, const std::vector<TClass>& classes)
-{
-    std::string call = "RegisterComponents(" + UTF8Encode(page);
-    for (TClass c : classes)
-        call += " " + UTF8Encode(c->Name);
-    Calls.push_back(call + ")");
-}
-
-void RecordCall(const String& call)
-{
-    Calls.push_back(UTF8Encode(call));
-}
-
 struct RegistrationTest : ::testing::Test
 {
-    void SetUp() override
-    {
-        Calls.clear();
-        ClearRegistrations();
-        RegisterComponentsProc = RecordComponents;
-        SetRegistrationObserver(RecordCall);
-    }
-    void TearDown() override
-    {
-        RegisterComponentsProc = nullptr;
-        SetRegistrationObserver(nullptr);
-        ClearRegistrations();
-    }
-    LoadedModule Package{BinPath("zarnplenvo_121DU.bpl")};
+    void SetUp() override { ClearRegistrations(); }
+    void TearDown() override { ClearRegistrations(); }
+    TRegistrationRecorder Recorder;
+    LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
     void (*Initialize)() = Package.Export<void()>("Initialize");
     void (*Finalize)() = Package.Export<void()>("Finalize");
     void (*Register)() = Package.Export<void()>("@Zarn_regplenvo@Register$qqrv");
@@ -92,52 +69,54 @@ TEST_F(RegistrationTest, TheTableListsTheContainedUnitsAndSysInitFirst)
         EXPECT_NE(table->UnitInfo[i].FInit, regFini);
     }
     // SysInit comes first: its initialization runs before any other unit's.
-    SetLifecycleHook([](TLifecycleEvent e, const String& s) {
+    std::vector<String> initialized;
+    SetLifecycleHook([&initialized](TLifecycleEvent e, const String& s) {
         if (e == TLifecycleEvent::UnitInitialized)
-            Calls.push_back(UTF8Encode(s));
+            initialized.push_back(s);
     });
     Initialize();
     SetLifecycleHook(nullptr);
     Finalize();
-    ASSERT_FALSE(Calls.empty());
-    EXPECT_EQ(Calls.front(), "SysInit");
+    ASSERT_FALSE(initialized.empty());
+    EXPECT_EQ(initialized.front(), u"SysInit");
 }
 
 TEST_F(RegistrationTest, RepeatedInitializeAndFinalizeInitialiseAndFinaliseEachUnitOnce)
 {
-    SetLifecycleHook([](TLifecycleEvent e, const String& s) {
+    std::vector<std::string> units;
+    SetLifecycleHook([&units](TLifecycleEvent e, const String& s) {
         if (e == TLifecycleEvent::UnitInitialized || e == TLifecycleEvent::UnitFinalized)
-            Calls.push_back((e == TLifecycleEvent::UnitInitialized ? "init " : "fini ") + UTF8Encode(s));
+            units.push_back((e == TLifecycleEvent::UnitInitialized ? "init " : "fini ") + UTF8Encode(s));
     });
     struct Unhook
     {
         ~Unhook() { SetLifecycleHook(nullptr); }
     } unhook;
     Initialize();
-    const std::vector<std::string> inits = Calls;
+    const std::vector<std::string> inits = units;
     ASSERT_FALSE(inits.empty());
     std::vector<std::string> finis;
     for (auto it = inits.rbegin(); it != inits.rend(); ++it)
         finis.push_back("fini " + it->substr(5));
 
-    Calls.clear();
+    units.clear();
     Initialize();
     Finalize();
-    EXPECT_TRUE(Calls.empty()) << "the second Initialize and the first Finalize change nothing";
+    EXPECT_TRUE(units.empty()) << "the second Initialize and the first Finalize change nothing";
     Finalize();
-    EXPECT_EQ(Calls, finis);
-    Calls.clear();
+    EXPECT_EQ(units, finis);
+    units.clear();
     Initialize();
-    EXPECT_EQ(Calls, inits) << "a later Initialize initialises again";
-    Calls.clear();
+    EXPECT_EQ(units, inits) << "a later Initialize initialises again";
+    units.clear();
     Finalize();
-    EXPECT_EQ(Calls, finis);
+    EXPECT_EQ(units, finis);
 }
 
 TEST_F(RegistrationTest, LoadingAndInitializeRegisterNothing)
 {
     Initialize();
-    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(Recorder.Calls().empty());
     EXPECT_TRUE(RegisteredPropertyEditors().empty());
     EXPECT_EQ(ForcedDemandLoadState(), dlDefault);
     Finalize();
@@ -147,14 +126,7 @@ TEST_F(RegistrationTest, RegisterMakesItsThreeCallsInOrder)
 {
     Initialize();
     Register();
-    const std::vector<std::string> expected = {
-        "ForceDemandLoadState(dlDisable)",
-        "RegisterComponents(Zarn-Chart TDravon TImpedanceDiagram TIsolineView TQuartileView TDialMeter "
-        "THueLegend "
-        "TSurfaceView TOrbitView)",
-        "RegisterPropertyEditor(TBakGndImg, TDravon, '', TBakGndFileProperty)",
-    };
-    EXPECT_EQ(Calls, expected);
+    EXPECT_EQ(Recorder.Calls(), ExpectedRegistrationCalls);
     ASSERT_EQ(RegisteredPropertyEditors().size(), 1u);
     const auto& reg = RegisteredPropertyEditors()[0];
     EXPECT_EQ(reg.PropertyName, u"");

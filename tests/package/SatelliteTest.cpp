@@ -1,5 +1,5 @@
 // A satellite resource library beside the module is loaded with it and freed on detach.
-#include "PackageFixture.hpp"
+#include "PackageUnderTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +63,6 @@ TEST(Satellite, LoadedWithTheModuleAndFreedOnDetach)
 
 TEST(Satellite, WithoutOneTheModuleIsItsOwnResourceModule)
 {
-    LoadedModule package(BinPath("zarnplenvo_121DU.bpl"));
+    LoadedModule package(BinFile("zarnplenvo_121DU.bpl"));
     EXPECT_EQ(FindResourceHInstance(package.Handle), package.Handle);
 }

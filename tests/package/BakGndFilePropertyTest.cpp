@@ -3,8 +3,8 @@
 // every path.
 #include "ComponentProperties.hpp"
 #include "HeadlessInput.hpp"
-#include "LoadedPackage.hpp"
 #include "ObservingBackend.hpp"
+#include "PackageUnderTest.hpp"
 #include "PropertyEditorRegistry.hpp"
 #include "ZarnChart.hpp"
 
@@ -95,7 +95,7 @@ protected:
         editor->Edit();
     }
 
-    TLoadedPackage Package;
+    TRegisteredPackage Package;
     TObservingBackend Backend;
     std::vector<std::string> Calls;
     std::vector<TBakGndImg*> Targets;

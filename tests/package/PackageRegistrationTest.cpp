@@ -1,7 +1,8 @@
 // The package's Register as the IDE sees it, and what the Object Inspector then shows for each of
 // the eight chart classes.
 #include "ComponentProperties.hpp"
-#include "LoadedPackage.hpp"
+#include "ExpectedRegistration.hpp"
+#include "PackageUnderTest.hpp"
 #include "ZarnChart.hpp"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ bool UsesEditor(const std::vector<TInspectorRow>& rows, TClass editor)
 class PackageRegistration : public ::testing::Test
 {
 protected:
-    TLoadedPackage Package;
+    TRegisteredPackage Package;
     TComponent Root{nullptr};
 };
 
@@ -37,13 +38,7 @@ protected:
 
 TEST_F(PackageRegistration, RegistersTheBackgroundEditorLastForEveryImagePropertyOfTheChart)
 {
-    const std::vector<std::string> expected = {
-        "ForceDemandLoadState(dlDisable)",
-        "RegisterComponents('Zarn-Chart', [TDravon, TImpedanceDiagram, TIsolineView, TQuartileView, "
-        "TDialMeter, "
-        "THueLegend, TSurfaceView, TOrbitView])",
-        "RegisterPropertyEditor(TBakGndImg, TDravon, '', TBakGndFileProperty)"};
-    EXPECT_EQ(Package.Calls(), expected);
+    EXPECT_EQ(Package.Calls(), ExpectedRegistrationCalls);
 
     ASSERT_EQ(RegisteredPropertyEditors().size(), 1u);
     const TPropertyEditorRegistration& r = RegisteredPropertyEditors().back();
