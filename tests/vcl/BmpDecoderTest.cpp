@@ -3,7 +3,7 @@
 #include "BmpDecoder.hpp"
 #include "DibBuilder.hpp"
 #include "GraphicsErrors.hpp"
-#include "PngTestReader.hpp"
+#include "PngReference.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// A small PNG reader for the tests' reference renderings: non-interlaced images of every colour type
-// and bit depth, with tRNS transparency. Throws std::runtime_error on anything else or on damage.
+// The tests' reference renderings, PNG files read by stb_image. Throws std::runtime_error on a file
+// it cannot read.
 #pragma once
 
 #include <cstdint>
@@ -15,5 +15,4 @@ struct TPngImage
     std::vector<std::uint32_t> Pixels;
 };
 
-TPngImage ReadPng(const std::vector<std::uint8_t>& file);
 TPngImage ReadPngFile(const std::string& path);
