@@ -104,5 +104,9 @@ function(bpl_test target)
   target_compile_definitions(${target} PRIVATE ${A_DEFINES} BPL_BIN="${BPL_BIN}"
                              BMPSUITE_DIR="${BPL_SHARED}/bmpsuite" BPL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${BPL_BIN})
+  if(WIN32)
+    set(fixture PROPERTIES FIXTURES_REQUIRED wine_server)
+  endif()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 WORKING_DIRECTORY ${BPL_BIN}
+                       ${fixture})
 endfunction()
