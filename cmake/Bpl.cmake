@@ -2,6 +2,8 @@
 # script (.rc).
 
 if(WIN32)
+  # The system's Python, which has pefile, for the PE fix-up and checks.
+  find_program(BPL_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   set(BPL_WINDRES ${CMAKE_RC_COMPILER})
   # The C++ runtime is shared so that exceptions cross module boundaries; copy it beside the modules.
   foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)

@@ -1,65 +1,60 @@
 #!/usr/bin/env python3
-"""Post-link fix-up of a PE module: points data-directory entry 7 at the module's description.
+"""Post-link fix-up of a PE module: points data-directory entry 7 at the package's description.
 
-The description stands in the read-only data as 8-bit text with a closing NUL; the linker writes no
-such directory entry, so this finds the text in the read-only sections, writes (RVA, size with the
-NUL) and recomputes the header checksum.
+Usage: pe_fixup.py MODULE PROJECT_FILE. The description comes from the package project file; it stands
+in the module's read-only data as 8-bit text with a closing NUL. The linker writes no such directory
+entry, so this finds the text in the read-only sections, writes (RVA, size with the NUL) and
+recomputes the header checksum.
 """
-import struct
+import os
 import sys
+
+import pefile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import packageinfo  # noqa: E402  (the project file's reader)
+
+DESCRIPTION_DIRECTORY = 7
 
 
 def fail(msg):
     sys.exit(f'pe_fixup: {msg}')
 
 
-def checksum(data, checksum_offset):
-    total = 0
-    length = len(data)
-    padded = data + b'\0' * (len(data) % 2)
-    for i in range(0, len(padded), 2):
-        if i == checksum_offset or i == checksum_offset + 2:
-            continue
-        total += struct.unpack_from('<H', padded, i)[0]
-        total = (total & 0xFFFF) + (total >> 16)
-    total = (total & 0xFFFF) + (total >> 16)
-    return (total + length) & 0xFFFFFFFF
+def readonly_data(section):
+    chars = section.Characteristics
+    return (chars & pefile.SECTION_CHARACTERISTICS['IMAGE_SCN_MEM_READ']
+            and not chars & pefile.SECTION_CHARACTERISTICS['IMAGE_SCN_MEM_WRITE']
+            and not chars & pefile.SECTION_CHARACTERISTICS['IMAGE_SCN_MEM_EXECUTE']
+            and section.Name.rstrip(b'\0') != b'.rsrc')
 
 
 def main():
-    path, text = sys.argv[1], sys.argv[2].encode('ascii') + b'\0'
-    data = bytearray(open(path, 'rb').read())
-    pe = struct.unpack_from('<I', data, 0x3C)[0]
-    if data[pe:pe + 4] != b'PE\0\0':
-        fail('not a PE file')
-    nsections = struct.unpack_from('<H', data, pe + 6)[0]
-    opt_size = struct.unpack_from('<H', data, pe + 20)[0]
-    opt = pe + 24
-    if struct.unpack_from('<H', data, opt)[0] != 0x10B:
+    path, project = sys.argv[1], sys.argv[2]
+    text = packageinfo.load(project)[1].encode('ascii') + b'\0'
+    pe = pefile.PE(path, fast_load=True)
+    if pe.OPTIONAL_HEADER.Magic != pefile.OPTIONAL_HEADER_MAGIC_PE:
         fail('not a PE32 module')
-    ndirs = struct.unpack_from('<I', data, opt + 92)[0]
-    if ndirs <= 7:
+    if len(pe.OPTIONAL_HEADER.DATA_DIRECTORY) <= DESCRIPTION_DIRECTORY:
         fail('no room for data directory 7')
-    sections = opt + opt_size
     found = []
-    for i in range(nsections):
-        s = sections + 40 * i
-        name = data[s:s + 8].rstrip(b'\0')
-        vsize, rva, rawsize, rawptr = struct.unpack_from('<IIII', data, s + 8)
-        chars = struct.unpack_from('<I', data, s + 36)[0]
-        readonly = (chars & 0x40000000) and not (chars & 0x80000000) and not (chars & 0x20000000)
-        if not readonly or name == b'.rsrc':
-            continue
-        raw = bytes(data[rawptr:rawptr + min(rawsize, vsize)])
+    for section in filter(readonly_data, pe.sections):
+        raw = section.get_data()[:min(section.SizeOfRawData, section.Misc_VirtualSize)]
         start = 0
         while (pos := raw.find(text, start)) >= 0:
-            found.append(rva + pos)
+            found.append(section.VirtualAddress + pos)
             start = pos + 1
     if len(found) != 1:
         fail(f'description found {len(found)} times in read-only data, expected once')
-    struct.pack_into('<II', data, opt + 96 + 8 * 7, found[0], len(text))
-    struct.pack_into('<I', data, opt + 64, checksum(bytes(data), opt + 64))
-    open(path, 'wb').write(data)
+    entry = pe.OPTIONAL_HEADER.DATA_DIRECTORY[DESCRIPTION_DIRECTORY]
+    entry.VirtualAddress, entry.Size = found[0], len(text)
+    # The checksum covers the header just written.
+    fixed = pefile.PE(data=pe.write(), fast_load=True)
+    fixed.OPTIONAL_HEADER.CheckSum = fixed.generate_checksum()
+    data = fixed.write()
+    pe.close()
+    with open(path, 'wb') as out:
+        out.write(data)
 
 
 if __name__ == '__main__':
