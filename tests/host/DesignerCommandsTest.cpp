@@ -4,6 +4,7 @@
 #include "CapturedRun.hpp"
 #include "FormText.hpp"
 #include "SysUtils.hpp"
+#include "TestFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +19,6 @@ namespace {
 const std::string Package = std::string(BPL_BIN) + "/zarnplenvo_121DU.bpl";
 const std::string Bitmap = BMPSUITE_DIR "/g/pal8.bmp";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The bare name the dialog shows for a loaded file with "Include Path" off.
 std::string BareName(const std::string& path)
 {
@@ -40,18 +28,6 @@ std::string BareName(const std::string& path)
 class DesignerCommands : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("designer-") + test->test_suite_name() + "-" + test->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '-';
-        Dir = fs::path(::testing::TempDir()) / name;
-        fs::create_directories(Dir);
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
     Captured Inspect(const std::string& cls, bool json = true)
     {
         TOptions options;
@@ -65,14 +41,15 @@ protected:
     {
         TOptions options;
         options.Json = true;
-        WriteFile(Dir / "input.txt", script);
+        WriteText(Dir / "input.txt", script);
         options.Input = UTF8Decode((Dir / "input.txt").string());
         options.Form = UTF8Decode(form);
         return RunCaptured(
             [&] { return EditCommand(UTF8Decode(package), UTF8Decode(cls), UTF8Decode(property), options); });
     }
 
-    fs::path Dir;
+    TTestFolder Folder;
+    const fs::path& Dir = Folder.Path;
 };
 
 } // namespace
@@ -176,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DesignerCommands, EditOfAFormFileWritesTheChangedValuesBack)
 {
     const fs::path form = Dir / "Unit1.dfm";
-    WriteFile(form, "object Chart1: TDravon\n  BackImage.Name = 'old.bmp'\n  BackImage.FillMode = bfTile\n"
+    WriteText(form, "object Chart1: TDravon\n  BackImage.Name = 'old.bmp'\n  BackImage.FillMode = bfTile\n"
                     "  Title = 'Pressure'\nend\n");
     const Captured c = Edit("choose CBFillMode bfStretch\nclick SBOK\n", form.string());
     ASSERT_EQ(c.Code, 0) << c.Err;
@@ -185,7 +162,7 @@ TEST_F(DesignerCommands, EditOfAFormFileWritesTheChangedValuesBack)
         << c.Out;
     EXPECT_NE(c.Out.find(R"j("formWritten":true)j"), std::string::npos);
 
-    const TFormObject written = ParseTextForm(ReadFile(form));
+    const TFormObject written = ParseTextForm(ReadText(form));
     EXPECT_EQ(UTF8Encode(written.Name), "Chart1");
     ASSERT_NE(written.FindProperty(u"BackImage.FillMode"), nullptr);
     EXPECT_EQ(UTF8Encode(written.FindProperty(u"BackImage.FillMode")->Text), "bfStretch");
@@ -215,11 +192,11 @@ TEST_P(EditWithoutChange, LeavesTheFormFileUntouched)
     // Laid out as the writer would not lay it out: any rewrite would show.
     const std::string text =
         "object Chart1: TDravon\r\n    BackImage.Name   =  'sky.bmp'\r\n  ShowLegend = True\r\nend";
-    WriteFile(form, text);
+    WriteText(form, text);
     const Captured c = Edit(GetParam().Script, form.string());
     ASSERT_EQ(c.Code, 0) << c.Err;
     EXPECT_NE(c.Out.find(R"j("formWritten":false)j"), std::string::npos) << c.Out;
-    EXPECT_EQ(ReadFile(form), text);
+    EXPECT_EQ(ReadText(form), text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, EditWithoutChange,
@@ -248,7 +225,7 @@ TEST_P(UnreadableForm, GivesAClearErrorAndLeavesTheFile)
 {
     const fs::path form = Dir / "Unit1.dfm";
     if (!GetParam().Text.empty())
-        WriteFile(form, GetParam().Text);
+        WriteText(form, GetParam().Text);
     const Captured c = Edit("click SBOK\n", form.string());
     EXPECT_NE(c.Code, 0);
     EXPECT_NE(c.Err.find("Cannot read form file " + form.string()), std::string::npos) << c.Err;
@@ -257,7 +234,7 @@ TEST_P(UnreadableForm, GivesAClearErrorAndLeavesTheFile)
     if (GetParam().Text.empty())
         EXPECT_FALSE(fs::exists(form));
     else
-        EXPECT_EQ(ReadFile(form), GetParam().Text);
+        EXPECT_EQ(ReadText(form), GetParam().Text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,11 +256,11 @@ TEST_F(DesignerCommands, AScriptThatRunsOutFailsAndLeavesTheFormFile)
 {
     const fs::path form = Dir / "Unit1.dfm";
     const std::string text = "object Chart1: TDravon\nend\n";
-    WriteFile(form, text);
+    WriteText(form, text);
     const Captured c = Edit("type EdName new.bmp\n", form.string());
     EXPECT_NE(c.Code, 0);
     EXPECT_NE(c.Err.find("EInputScriptError"), std::string::npos) << c.Err;
-    EXPECT_EQ(ReadFile(form), text);
+    EXPECT_EQ(ReadText(form), text);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "HeadlessInput.hpp"
 #include "InspectorView.hpp"
 #include "StdCtrls.hpp"
+#include "TestFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,19 +28,6 @@ namespace {
 const std::string Package = std::string(BPL_BIN) + "/zarnplenvo_121DU.bpl";
 const std::string Picture = BMPSUITE_DIR "/g/pal8.bmp"; // 127 x 64
 
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 TDecodedBitmap DecodeFile(const fs::path& path)
 {
     const std::string bytes = ReadText(path);
@@ -51,9 +39,6 @@ class DesignerModel : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        Dir = fs::path(::testing::TempDir()) / (std::string("design-model-") + test->name());
-        fs::create_directories(Dir);
         Session = std::make_unique<TDesignSession>(UTF8Decode(Package));
         Form = std::make_unique<TDesignedForm>();
         Form->OnChange = [this] { ++Changes; };
@@ -63,7 +48,6 @@ protected:
         HeadlessInput::Clear();
         Form.reset();
         Session.reset();
-        fs::remove_all(Dir);
     }
 
     TComponent* DropDravon(int x = 10, int y = 20)
@@ -82,7 +66,8 @@ protected:
         return line < 0 ? u"<no line " + path + u">" : view.Lines()[static_cast<std::size_t>(line)].Value;
     }
 
-    fs::path Dir;
+    TTestFolder Folder;
+    const fs::path& Dir = Folder.Path;
     std::unique_ptr<TDesignSession> Session;
     std::unique_ptr<TDesignedForm> Form;
     int Changes = 0;
@@ -458,8 +443,8 @@ TEST(BackgroundPicture, FaceBitmapCarriesTheSamePixels)
 
 TEST(BackgroundPicture, PicturesAreFoundBesideTheFormAndAMissingOneGivesNone)
 {
-    const fs::path dir = fs::path(::testing::TempDir()) / "design-pictures";
-    fs::create_directories(dir);
+    const TTestFolder folder;
+    const fs::path& dir = folder.Path;
     WriteText(dir / "sky.bmp", ReadText(Picture));
     WriteText(dir / "bad.bmp", "BM not really");
     TBackgroundPictures pictures;
@@ -470,7 +455,6 @@ TEST(BackgroundPicture, PicturesAreFoundBesideTheFormAndAMissingOneGivesNone)
     EXPECT_EQ(pictures.Find(u"bad.bmp", UTF8Decode(dir.string())), nullptr);
     EXPECT_EQ(pictures.Find(u"gone.bmp", UTF8Decode(dir.string())), nullptr);
     EXPECT_EQ(pictures.Find(u"", UTF8Decode(dir.string())), nullptr);
-    fs::remove_all(dir);
 }
 
 TEST_F(DesignerModel, BackgroundSettingIsReadFromTheComponentsImage)

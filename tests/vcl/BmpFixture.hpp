@@ -1,7 +1,8 @@
-// Bitmap files that tests make at run time, and a folder of a test's own to hold them.
+// Bitmap files that tests make at run time.
 #pragma once
 
 #include "System.hpp"
+#include "TestFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,52 +54,3 @@ inline std::vector<std::uint8_t> MakeBmp(int width, int height, const TPixelFn& 
     }
     return f;
 }
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline String PathString(const std::filesystem::path& path)
-{
-    return path.u16string();
-}
-
-// A folder of the running test's own, in lower case, removed with what it holds.
-struct TTestFolder
-{
-    TTestFolder()
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("bpltest-") + info->test_suite_name() + "-" + info->name();
-        for (char& c : name)
-            c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
-        Path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
-    }
-    ~TTestFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    TTestFolder(const TTestFolder&) = delete;
-    TTestFolder& operator=(const TTestFolder&) = delete;
-
-    // Writes a file into the folder and returns its path.
-    std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-    {
-        const auto path = Path / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
-
-    std::filesystem::path Path;
-};

@@ -152,12 +152,22 @@ struct RTL_API TMetaClass
     TObject* Create(TComponent* owner) const;
 };
 
-class RTL_API TObject
+// The base of classes whose objects live behind pointers and are never copied or assigned.
+class TUncopyable
+{
+public:
+    TUncopyable(const TUncopyable&) = delete;
+    TUncopyable& operator=(const TUncopyable&) = delete;
+
+protected:
+    TUncopyable() = default;
+    ~TUncopyable() = default;
+};
+
+class RTL_API TObject : private TUncopyable
 {
 public:
     TObject() = default;
-    TObject(const TObject&) = delete;
-    TObject& operator=(const TObject&) = delete;
     virtual ~TObject();
 
     static TClass StaticClass();

@@ -68,22 +68,27 @@ private:
             FIn.FailAt(at, u"empty class name");
         obj.Name = ShortString(FIn, u"object name");
         Properties(obj.Properties, depth);
-        while (FIn.Peek(u"child object or end of children") != 0)
-            obj.Children.push_back(Object(depth + 1));
-        FIn.U8(u"end of children");
+        UntilZero(u"child object or end of children", u"end of children",
+                  [&] { obj.Children.push_back(Object(depth + 1)); });
         return obj;
     }
 
-    // Properties until the 0 byte that ends them.
+    // Reads items until the 0 byte that ends them, and that byte.
+    template <class F> void UntilZero(const char16_t* itemOrEnd, const char16_t* end, F read)
+    {
+        while (FIn.Peek(itemOrEnd) != 0)
+            read();
+        FIn.U8(end);
+    }
+
     void Properties(std::vector<TFormProperty>& out, int depth)
     {
-        while (FIn.Peek(u"property name or end of properties") != 0) {
+        UntilZero(u"property name or end of properties", u"end of properties", [&] {
             TFormProperty prop;
             prop.Name = ShortString(FIn, u"property name");
             prop.Value = Value(depth);
             out.push_back(std::move(prop));
-        }
-        FIn.U8(u"end of properties");
+        });
     }
 
     static bool IsSmallIntegerType(std::uint8_t type)
@@ -127,9 +132,8 @@ private:
             FIn.FailAt(at, u"end-of-list marker where a value was expected");
         case TValueType::vaList:
             Enter(depth + 1);
-            while (FIn.Peek(u"list item or end of list") != 0)
-                v.List.push_back(Value(depth + 1));
-            FIn.U8(u"end of list");
+            UntilZero(u"list item or end of list", u"end of list",
+                      [&] { v.List.push_back(Value(depth + 1)); });
             break;
         case TValueType::vaInt8:
             v.Int = FIn.Signed(1, u"vaInt8");
@@ -203,9 +207,8 @@ private:
             break;
         case TValueType::vaCollection:
             Enter(depth + 1);
-            while (FIn.Peek(u"collection item or end of collection") != 0)
-                v.Items.push_back(CollectionItem(depth + 1));
-            FIn.U8(u"end of collection");
+            UntilZero(u"collection item or end of collection", u"end of collection",
+                      [&] { v.Items.push_back(CollectionItem(depth + 1)); });
             break;
         case TValueType::vaFalse:
         case TValueType::vaTrue:

@@ -7,12 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-class VCL_API TByteSource
+class VCL_API TByteSource : private TUncopyable
 {
 public:
-    TByteSource() = default;
-    TByteSource(const TByteSource&) = delete;
-    TByteSource& operator=(const TByteSource&) = delete;
     virtual ~TByteSource();
 
     virtual std::uint64_t Size() const = 0;

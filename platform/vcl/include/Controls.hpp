@@ -32,12 +32,9 @@ enum TMouseButton : std::uint8_t
 
 // What a window backend attaches to a control that it shows: the control tells it of each change of
 // what it shows and of its end. Controls without a backend's peer (headless) tell nobody.
-class VCL_API TControlPeer
+class VCL_API TControlPeer : private TUncopyable
 {
 public:
-    TControlPeer() = default;
-    TControlPeer(const TControlPeer&) = delete;
-    TControlPeer& operator=(const TControlPeer&) = delete;
     virtual ~TControlPeer();
 
     // The control's state changed: its window shows it anew (an OS control's text and state, or a

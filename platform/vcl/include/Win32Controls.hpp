@@ -25,12 +25,9 @@ struct TCreateParams
     DWORD ExStyle = 0;
 };
 
-class VCL_API TControlWindowClass
+class VCL_API TControlWindowClass : private TUncopyable
 {
 public:
-    TControlWindowClass() = default;
-    TControlWindowClass(const TControlWindowClass&) = delete;
-    TControlWindowClass& operator=(const TControlWindowClass&) = delete;
     virtual ~TControlWindowClass();
 
     virtual void CreateParams(TWinControl& control, TCreateParams& params) const = 0;

@@ -9,12 +9,9 @@
 class TForm;
 class TOpenDialog;
 
-class VCL_API TWindowBackend
+class VCL_API TWindowBackend : private TUncopyable
 {
 public:
-    TWindowBackend() = default;
-    TWindowBackend(const TWindowBackend&) = delete;
-    TWindowBackend& operator=(const TWindowBackend&) = delete;
     virtual ~TWindowBackend();
 
     // Shows the form and runs its modal loop until the form's ModalResult is not mrNone. An
