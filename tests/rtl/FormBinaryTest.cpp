@@ -1,6 +1,8 @@
 #include "FormBinary.hpp"
 #include "Classes.hpp"
+#include "ErrorMessage.hpp"
 #include "FormPrinters.hpp"
+#include "FormTestData.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,22 +44,12 @@ TBytes StreamWith(const TBytes& value)
 
 String ReadErrorOf(const TBytes& data)
 {
-    try {
-        ReadBinaryForm(data);
-    } catch (const EReadError& e) {
-        return e.Message;
-    }
-    return u"(no error)";
+    return ErrorMessage<EReadError>([&] { ReadBinaryForm(data); });
 }
 
 String WriteErrorOf(const TFormObject& form)
 {
-    try {
-        WriteBinaryForm(form);
-    } catch (const EWriteError& e) {
-        return e.Message;
-    }
-    return u"(no error)";
+    return ErrorMessage<EWriteError>([&] { WriteBinaryForm(form); });
 }
 
 TFormValue Typed(TValueType type, std::int64_t n)
@@ -65,15 +57,6 @@ TFormValue Typed(TValueType type, std::int64_t n)
     TFormValue v = TFormValue::Integer(n);
     v.Type = type;
     return v;
-}
-
-TFormCollectionItem Item(bool hasOrder, int order, std::vector<TFormProperty> props)
-{
-    TFormCollectionItem item;
-    item.HasOrder = hasOrder;
-    item.Order = order;
-    item.Properties = std::move(props);
-    return item;
 }
 
 struct ValueCase

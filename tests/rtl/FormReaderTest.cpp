@@ -1,5 +1,6 @@
 #include "FormReader.hpp"
 #include "FormTestClasses.hpp"
+#include "FormTestData.hpp"
 #include "FormText.hpp"
 
 #include <gtest/gtest.h>
@@ -28,26 +29,7 @@ protected:
     }
 };
 
-const char* const DialogText = R"(object Dialog: TStreamRoot
-  Caption = 'Pick an image'
-  object First: TStreamChild
-    Count = -300
-    Caption = 'caf'#233
-    Enabled = False
-    Align = alClient
-    Anchors = [fsBold, fsUnderline]
-    Ratio = 2.5
-    Font.Size = 12
-    Font.Style = [fsItalic]
-    Font.Color = clStreamFace
-    Items.Strings = (
-      'one'
-      'two')
-    Glyph.Data = {
-      424D0001}
-    OnClick = FirstClick
-    Buddy = Second
-  end
+const std::string DialogText = DialogWithFirstChild + R"(  end
   object Second: TStreamChild
     Ratio = 3
     Font.Color = 255

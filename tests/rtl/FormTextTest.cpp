@@ -1,7 +1,9 @@
 #include "FormText.hpp"
 #include "Classes.hpp"
+#include "ErrorMessage.hpp"
 #include "FormBinary.hpp"
 #include "FormPrinters.hpp"
+#include "FormTestData.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +20,7 @@ TFormValue ValueOf(const std::string& valueText)
 
 String ParseErrorOf(const std::string& text)
 {
-    try {
-        ParseTextForm(text);
-    } catch (const EParserError& e) {
-        return e.Message;
-    }
-    return u"(no error)";
-}
-
-TFormCollectionItem Item(bool hasOrder, int order, std::vector<TFormProperty> props)
-{
-    TFormCollectionItem item;
-    item.HasOrder = hasOrder;
-    item.Order = order;
-    item.Properties = std::move(props);
-    return item;
+    return ErrorMessage<EParserError>([&] { ParseTextForm(text); });
 }
 
 TEST(FormText, ParsesEachValueForm)

@@ -1,6 +1,7 @@
 #include "FormWriter.hpp"
 #include "FormReader.hpp"
 #include "FormTestClasses.hpp"
+#include "FormTestData.hpp"
 #include "FormText.hpp"
 
 #include <gtest/gtest.h>
@@ -24,26 +25,7 @@ protected:
 };
 
 // In the order the writer visits properties: published ones as declared, then defined ones.
-const char* const DialogText = R"(object Dialog: TStreamRoot
-  Caption = 'Pick an image'
-  object First: TStreamChild
-    Count = -300
-    Caption = 'caf'#233
-    Enabled = False
-    Align = alClient
-    Anchors = [fsBold, fsUnderline]
-    Ratio = 2.5
-    Font.Size = 12
-    Font.Style = [fsItalic]
-    Font.Color = clStreamFace
-    Items.Strings = (
-      'one'
-      'two')
-    Glyph.Data = {
-      424D0001}
-    OnClick = FirstClick
-    Buddy = Second
-    object Inner: TStreamChild
+const std::string DialogText = DialogWithFirstChild + R"(    object Inner: TStreamChild
       Count = 0
       Font.Color = 0
     end
