@@ -4,6 +4,7 @@
 #include "Commands.hpp"
 #include "ExpectedRegistration.hpp"
 #include "PackageHost.hpp"
+#include "PackageUnderTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,20 @@ std::string Bin(const char* file)
     return std::string(BPL_BIN) + "/" + file;
 }
 
+// bplhost load of the package, with or without --json and --trace.
+Captured LoadPackage(bool json, bool trace)
+{
+    TOptions options;
+    options.Json = json;
+    options.Trace = trace;
+    return RunCaptured([&] { return LoadCommand(BinFile("zarnplenvo_121DU.bpl"), options); });
+}
+
 } // namespace
 
 TEST(HostCommands, LoadShowsThePalettePageWithItsEightComponents)
 {
-    TOptions json;
-    json.Json = true;
-    const Captured c =
-        RunCaptured([&] { return LoadCommand(UTF8Decode(Bin("zarnplenvo_121DU.bpl")), json); });
+    const Captured c = LoadPackage(true, false);
     ASSERT_EQ(c.Code, 0) << c.Err;
     EXPECT_NE(c.Out.find("\"page\":\"" + UTF8Encode(ExpectedPalettePage) + "\""), std::string::npos);
     std::size_t pos = 0;
@@ -42,10 +49,7 @@ TEST(HostCommands, LoadShowsThePalettePageWithItsEightComponents)
 
 TEST(HostCommands, TraceShowsTheLifecycleInOrder)
 {
-    TOptions trace;
-    trace.Trace = true;
-    const Captured c =
-        RunCaptured([&] { return LoadCommand(UTF8Decode(Bin("zarnplenvo_121DU.bpl")), trace); });
+    const Captured c = LoadPackage(false, true);
     ASSERT_EQ(c.Code, 0) << c.Err;
     const char* events[] = {"load required package zarnplenvo_rt_121DU.bpl",
                             "load package zarnplenvo_121DU",

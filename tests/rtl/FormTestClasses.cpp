@@ -24,27 +24,27 @@ template <> PTypeInfo TypeInfoOf<TStreamStyles>()
     return &info;
 }
 
+namespace {
+TTypeInfo Simple(TTypeKind kind, const char16_t* name, int min = 0, int max = 0)
+{
+    TTypeInfo t;
+    t.Kind = kind;
+    t.Name = name;
+    t.MinValue = min;
+    t.MaxValue = max;
+    return t;
+}
+} // namespace
+
 template <> PTypeInfo TypeInfoOf<TStreamColor>()
 {
-    static const TTypeInfo info = [] {
-        TTypeInfo t;
-        t.Kind = TTypeKind::tkInteger;
-        t.Name = u"TStreamColor";
-        t.MinValue = INT32_MIN;
-        t.MaxValue = INT32_MAX;
-        return t;
-    }();
+    static const TTypeInfo info = Simple(TTypeKind::tkInteger, u"TStreamColor", INT32_MIN, INT32_MAX);
     return &info;
 }
 
 template <> PTypeInfo TypeInfoOf<TStreamChar>()
 {
-    static const TTypeInfo info = [] {
-        TTypeInfo t;
-        t.Kind = TTypeKind::tkWChar;
-        t.Name = u"TStreamChar";
-        return t;
-    }();
+    static const TTypeInfo info = Simple(TTypeKind::tkWChar, u"TStreamChar");
     return &info;
 }
 

@@ -1,0 +1,16 @@
+# Fails when the program imports a module of the chart library: the host knows no chart class.
+# Usage: cmake -DOBJDUMP=... -DPROGRAM=... -P no_chart_imports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "${OBJDUMP} cannot read ${PROGRAM}")
+endif()
+string(REGEX MATCHALL "(NEEDED|DLL Name:)[ \t]+[^\n]+" imports "${headers}")
+if(NOT imports)
+  message(FATAL_ERROR "no imports found in ${PROGRAM}")
+endif()
+foreach(import ${imports})
+  if(import MATCHES "rt_121DU")
+    message(FATAL_ERROR "${PROGRAM} imports a chart library module: ${import}")
+  endif()
+endforeach()
+message(STATUS "imports: ${imports}")
