@@ -207,15 +207,6 @@ std::vector<String> ResourceModuleExtensions()
 
 } // namespace os
 
-bool FileExists(const String& path)
-{
-    return os::FileExistsOs(path);
-}
-std::vector<String> ResourceModuleExtensions()
-{
-    return os::ResourceModuleExtensions();
-}
-
 BOOL FreeLibrary(HMODULE module)
 {
     return dlclose(module) == 0;

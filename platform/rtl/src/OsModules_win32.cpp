@@ -121,12 +121,3 @@ std::vector<String> ResourceModuleExtensions()
 }
 
 } // namespace os
-
-bool FileExists(const String& path)
-{
-    return os::FileExistsOs(path);
-}
-std::vector<String> ResourceModuleExtensions()
-{
-    return os::ResourceModuleExtensions();
-}

@@ -39,6 +39,16 @@ String ModuleName(const TLibModule* module)
 }
 } // namespace
 
+bool FileExists(const String& path)
+{
+    return os::FileExistsOs(path);
+}
+
+std::vector<String> ResourceModuleExtensions()
+{
+    return os::ResourceModuleExtensions();
+}
+
 void SetLifecycleHook(TLifecycleHook hook)
 {
     LifecycleHook() = std::move(hook);
