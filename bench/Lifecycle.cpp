@@ -2,6 +2,20 @@
 
 #include "PackageHost.hpp"
 
+namespace {
+std::string DirectoryOf(const std::string& file)
+{
+    const auto slash = file.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+} // namespace
+
+void HoldClassLibrary(const std::string& package)
+{
+    static const HINST held = LoadModule(UTF8Decode(DirectoryOf(package) + "vcl270.bpl"));
+    (void)held;
+}
+
 void RunPackageLifecycle(const std::string& package)
 {
     TPackageHost host;
@@ -13,8 +27,7 @@ void RunPackageLifecycle(const std::string& package)
 std::vector<std::string> PackageModuleFiles(const std::string& package)
 {
     const TPackageMetadata md = ReadPackageMetadata(UTF8Decode(package));
-    const auto slash = package.find_last_of("/\\");
-    const std::string dir = slash == std::string::npos ? std::string() : package.substr(0, slash + 1);
+    const std::string dir = DirectoryOf(package);
     std::vector<std::string> files;
     for (const auto& req : md.Info.Requires)
         files.push_back(dir + UTF8Encode(req.Name));

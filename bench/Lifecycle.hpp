@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+// Loads the platform's class library beside the package and keeps it loaded, as the IDE, which is
+// built on it, holds it: the package's load and unload then cost what they cost in the IDE.
+void HoldClassLibrary(const std::string& package);
+
 // Load (metadata, required packages, the package, Initialize), Register, Finalize and unload.
 void RunPackageLifecycle(const std::string& package);
 

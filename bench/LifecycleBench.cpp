@@ -31,6 +31,7 @@ void Floor(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
+    HoldClassLibrary(PackageFile());
     const std::string figure = "package lifecycle, native";
     benchmark::RegisterBenchmark(FigureName(figure, RoleOurs).c_str(), Lifecycle)
         ->Unit(benchmark::kMicrosecond);

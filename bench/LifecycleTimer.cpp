@@ -67,6 +67,7 @@ int main(int argc, char** argv)
     }
     try {
         const std::string package = PackageFile();
+        HoldClassLibrary(package);
         const std::vector<std::string> files = PackageModuleFiles(package);
         const std::string figure = "package lifecycle, under Wine";
         struct TCase

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -169,9 +170,14 @@ __attribute__((target("ssse3"))) void Bgr24Ssse3(const u8* src, u32* dst, std::s
         dst[x] = u32(src[3 * x + 2]) | u32(src[3 * x + 1]) << 8 | u32(src[3 * x]) << 16 | OpaqueAlpha;
 }
 
+// Asked of the processor at the first 24-bit row, not when the module loads: the compiler's own
+// feature check would add a start-up routine to every load of the module.
 bool HaveSsse3()
 {
-    static const bool have = __builtin_cpu_supports("ssse3");
+    static const bool have = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0;
+    }();
     return have;
 }
 } // namespace
