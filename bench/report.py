@@ -17,6 +17,18 @@ UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 MIB = 1024.0 * 1024.0
 
 
+def machine(paths):
+    """One line on the machine and its load, from the first input that tells them."""
+    for path in paths:
+        with open(path) as f:
+            ctx = json.load(f).get("context", {})
+        if "num_cpus" in ctx:
+            load = ", ".join("%.1f" % v for v in ctx.get("load_avg", []))
+            return "%s: %d processors at %d MHz, load average %s when the run began." % (
+                ctx.get("date", "?"), ctx["num_cpus"], ctx.get("mhz_per_cpu", 0), load)
+    return ""
+
+
 def read(paths):
     runs = {}  # name -> list of values (ns, or bytes for memory figures)
     order = []  # (input, registration index, name): the order in which each program registered them
@@ -114,6 +126,8 @@ def main():
               "ratio (min)", "ratio (median)", "goal (median)", "met"]
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     lines += ["| " + " | ".join(r) + " |" for r in rows]
+    lines.append("")
+    lines.append(machine(paths))
     lines.append("")
     lines.append("Goals met: %d of %d. Speed is the reference's time over ours (above 1: ours is faster); "
                  "time is ours over the reference's." % (met, met + failed))
