@@ -60,8 +60,12 @@ public:
     // Shows the form and runs the window backend's modal loop until ModalResult is not mrNone;
     // returns it. Raises EInvalidOperation when the form is visible already.
     int ShowModal();
-    // A modal form: sets ModalResult to mrCancel, which ends the modal loop. Otherwise hides the form.
+    // Asks CloseQuery; when it agrees, a modal form gets ModalResult mrCancel, which ends the modal
+    // loop, and another form is hidden.
     void Close();
+    // Whether the form may close now (the title bar's close, Close); true unless a derived form says
+    // otherwise, e.g. after asking the user to save.
+    virtual bool CloseQuery();
     // Shows the form without a loop of its own (the window backend's loop of a modal form, or of
     // the program, runs it), and hides it.
     void Show();

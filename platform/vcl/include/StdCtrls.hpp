@@ -69,6 +69,10 @@ public:
     // The index of the chosen item, -1 for none; choosing an item shows its text.
     int GetItemIndex() const { return FItemIndex; }
     void SetItemIndex(int value);
+    // What a user's choice of an item does: chooses it, then runs OnSelect.
+    void Select(int index);
+    TNotifyEvent GetOnSelect() const { return FOnSelect; }
+    void SetOnSelect(const TNotifyEvent& value) { FOnSelect = value; }
     int GetItemHeight() const { return FItemHeight; }
     void SetItemHeight(int value) { FItemHeight = value; }
 
@@ -77,6 +81,7 @@ private:
     std::unique_ptr<TStrings> FItems;
     int FItemIndex = -1;
     int FItemHeight = 13;
+    TNotifyEvent FOnSelect;
 };
 
 // A one-line text field.

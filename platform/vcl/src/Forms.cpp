@@ -84,8 +84,15 @@ int TForm::ShowModal()
     return FModalResult;
 }
 
+bool TForm::CloseQuery()
+{
+    return true;
+}
+
 void TForm::Close()
 {
+    if (!CloseQuery())
+        return;
     if (FModal)
         FModalResult = mrCancel;
     else

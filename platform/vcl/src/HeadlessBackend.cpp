@@ -104,7 +104,7 @@ private:
             if (item == items.end())
                 ScriptError(a.Line, a.Control + u" has no item \"" + a.Text + u"\"");
             const int index = static_cast<int>(item - items.begin());
-            Dispatch(form, [combo, index] { combo->SetItemIndex(index); });
+            Dispatch(form, [combo, index] { combo->Select(index); });
             break;
         }
         case TScriptVerb::Close:

@@ -82,6 +82,13 @@ void TComboBox::SetItemIndex(int value)
     Invalidate();
 }
 
+void TComboBox::Select(int index)
+{
+    SetItemIndex(index);
+    if (FOnSelect)
+        FOnSelect(this);
+}
+
 PUBLISHED_TABLE(TEdit, Fields{}, Methods{},
                 Properties{
                     Property(u"Font", &TEdit::GetFont, &TEdit::SetFont),

@@ -87,7 +87,7 @@ public:
             // The text field shows the item only after this notification.
             const auto index = static_cast<int>(SendMessageW(window, CB_GETCURSEL, 0, 0));
             if (index >= 0 && index < combo.GetItems()->Count())
-                combo.SetItemIndex(index);
+                combo.Select(index);
             break;
         }
         case CBN_EDITCHANGE:
