@@ -24,6 +24,8 @@ public:
     // dropped component ("TDravon" gives "Dravon1").
     TComponent* Drop(TClass cls);
 
+    // The palette pages that the package's Register filled.
+    const std::vector<TPalettePage>& Palette() const { return FHost.Palette(); }
     IDesigner* Designer() { return this; }
     TComponent* Root() const { return FRoot.get(); }
     int Modifications() const { return FModifications; }

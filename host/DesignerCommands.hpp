@@ -4,6 +4,9 @@
 
 #include "Commands.hpp"
 
+// bplhost design PKG [--form FILE]: the designer's window; needs the OS's windows.
+int DesignCommand(const String& package, const TOptions& options);
+
 // bplhost inspect PKG CLASS [--json]
 int InspectCommand(const String& package, const String& className, const TOptions& options);
 

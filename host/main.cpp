@@ -15,7 +15,8 @@ int Usage()
              u"       bplhost load PKG [--trace] [--json]\n"
              u"       bplhost inspect PKG CLASS [--json]\n"
              u"       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE] [--json]\n"
-             u"       bplhost picture FILE [--rgba OUT]\n");
+             u"       bplhost picture FILE [--rgba OUT]\n"
+             u"       bplhost design PKG [--form FILE]\n");
     return 2;
 }
 } // namespace
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
         return RunCommand([&] { return InspectCommand(args[1], args[2], options); });
     if (command == u"edit" && args.size() == 4)
         return RunCommand([&] { return EditCommand(args[1], args[2], args[3], options); });
+    if (command == u"design" && args.size() == 2)
+        return RunCommand([&] { return DesignCommand(args[1], options); });
     if (command == u"picture" && args.size() == 2)
         return RunCommand([&] { return PictureCommand(args[1], options); });
     return Usage();
