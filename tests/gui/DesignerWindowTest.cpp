@@ -153,6 +153,41 @@ std::uint32_t Rgb(COLORREF c)
     return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
 }
 
+// The window's client area as the screen shows it, as a PNG file.
+void WriteScreenshot(HWND window, const char* file)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int w = client.right, h = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFO request{};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = w;
+    request.bmiHeader.biHeight = -h;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
+    GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), &request, DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint32_t p : pixels) {
+        rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(p));
+    }
+    stbi_write_png(file, w, h, 3, rgb.data(), w * 3);
+}
+
 // A bitmap of the package as the OS reads it: rows top first, 0xRRGGBB.
 std::vector<std::uint32_t> ResourceBitmap(HMODULE module, const wchar_t* name, int& width, int& height)
 {
@@ -456,25 +491,8 @@ TEST_F(DesignerWindow, ADroppedDravonGetsATiledPictureThroughItsDialogAndSaveWri
     EXPECT_EQ(wrong, 0) << "of " << looked << ":" << first.str();
 
     // The screenshot for the documentation: the designer with its tiled chart.
-    if (const char* shot = std::getenv("BPL_DESIGNER_SHOT")) {
-        RECT r;
-        GetWindowRect(designer.Main, &r);
-        POINT origin{0, 0};
-        ClientToScreen(designer.Main, &origin);
-        RECT client;
-        GetClientRect(designer.Main, &client);
-        const int w = client.right, h = client.bottom;
-        std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w * h * 3));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const std::uint32_t c = ScreenPixel(designer.Main, x, y);
-                std::uint8_t* p = &rgb[static_cast<std::size_t>((y * w + x) * 3)];
-                p[0] = static_cast<std::uint8_t>(c >> 16);
-                p[1] = static_cast<std::uint8_t>(c >> 8);
-                p[2] = static_cast<std::uint8_t>(c);
-            }
-        stbi_write_png(shot, w, h, 3, rgb.data(), w * 3);
-    }
+    if (const char* shot = std::getenv("BPL_DESIGNER_SHOT"))
+        WriteScreenshot(designer.Main, shot);
 
     // Save writes exactly those three values for the component.
     Click(designer.Main, 4 + 32, 24 + 14);
