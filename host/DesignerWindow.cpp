@@ -114,6 +114,11 @@ bool TDesignerWindow::CloseQuery()
         [this] { return Save(); });
 }
 
+void TDesignerWindow::ReturnPressed()
+{
+    FInspector->CommitTyped();
+}
+
 void TDesignerWindow::SaveClicked(TObject* self, TObject* /*sender*/)
 {
     static_cast<TDesignerWindow*>(self)->Save();

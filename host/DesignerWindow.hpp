@@ -33,6 +33,8 @@ public:
     bool Save();
     // With changes, asks whether to save them: Yes saves, No discards, Cancel stays open.
     bool CloseQuery() override;
+    // Enter sets the value typed in the Object Inspector.
+    void ReturnPressed() override;
 
 private:
     void FormChanged();

@@ -375,6 +375,33 @@ bool AnswerOpenDialog(DWORD process, const fs::path& file, HWND owner)
     return WaitFor([&] { return !IsWindow(open) || !IsWindowVisible(open); }) && (Settle(owner), true);
 }
 
+// The message box of the process, or nullptr.
+HWND MessageBoxOf(DWORD process)
+{
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == process && IsWindowVisible(w) && ClassOf(w) == L"#32770")
+            return w;
+    }
+    return nullptr;
+}
+
+// Types into the Object Inspector's in-place editor and presses Enter there.
+void TypeAndEnter(HWND inspector, const std::wstring& text)
+{
+    for (HWND w : Children(inspector))
+        if (IsWindowVisible(w) && GetParent(w) == inspector &&
+            (ClassOf(w) == L"Edit" || ClassOf(w) == L"ComboBox")) {
+            HWND field = ClassOf(w) == L"Edit" ? w : ChildOfClass(w, L"Edit");
+            SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+            SetForegroundWindow(GetAncestor(inspector, GA_ROOT));
+            PostMessageW(field, WM_KEYDOWN, VK_RETURN, 1);
+            PostMessageW(field, WM_KEYUP, VK_RETURN, 0xC0000001);
+            return;
+        }
+}
+
 class DesignerWindow : public ::testing::Test
 {
 protected:
@@ -538,4 +565,35 @@ TEST_F(DesignerWindow, CancelInTheDialogChangesNothingAndClosingAsksNothing)
     PostMessageW(designer.Main, WM_CLOSE, 0, 0);
     EXPECT_EQ(designer.Exit(), 0) << "closing asked whether to save";
     EXPECT_EQ(ReadText(Dir / "form.dfm"), text);
+}
+
+TEST_F(DesignerWindow, TypedValuesAreSetOnEnterAndARefusedOneIsReportedAndKept)
+{
+    WriteText(Dir / "form.dfm", "object Form1: TForm\n  object Dravon1: TDravon\n  end\nend\n");
+    Designer designer(Dir / "form.dfm");
+    ASSERT_TRUE(designer.Ready());
+    Click(designer.Surface, 40, 40);
+    Settle(designer.Main);
+    designer.ClickInspectorLine(2); // Title
+    TypeAndEnter(designer.Inspector, L"Sales");
+    ASSERT_TRUE(WaitFor([&] { return designer.Modified(); })) << "Enter set nothing";
+
+    designer.ClickInspectorLine(0); // Name
+    TypeAndEnter(designer.Inspector, L"not a name");
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (box = MessageBoxOf(designer.Process())) != nullptr; }))
+        << "no message box";
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }));
+    Settle(designer.Main);
+    EXPECT_EQ(designer.InPlaceText(), L"Dravon1");
+
+    // Closing with the change asks whether to save; No closes without writing.
+    PostMessageW(designer.Main, WM_CLOSE, 0, 0);
+    HWND ask = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (ask = MessageBoxOf(designer.Process())) != nullptr; }))
+        << "no save prompt";
+    PostMessageW(ask, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    EXPECT_EQ(designer.Exit(), 0);
+    EXPECT_EQ(ReadText(Dir / "form.dfm"), "object Form1: TForm\n  object Dravon1: TDravon\n  end\nend\n");
 }

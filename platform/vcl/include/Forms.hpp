@@ -66,6 +66,9 @@ public:
     // Whether the form may close now (the title bar's close, Close); true unless a derived form says
     // otherwise, e.g. after asking the user to save.
     virtual bool CloseQuery();
+    // Enter in a control that does not take it itself. No control of a form is its default button,
+    // so this does nothing unless a derived form says otherwise.
+    virtual void ReturnPressed();
     // Shows the form without a loop of its own (the window backend's loop of a modal form, or of
     // the program, runs it), and hides it.
     void Show();

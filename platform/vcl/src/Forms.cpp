@@ -89,6 +89,8 @@ bool TForm::CloseQuery()
     return true;
 }
 
+void TForm::ReturnPressed() {}
+
 void TForm::Close()
 {
     if (!CloseQuery())

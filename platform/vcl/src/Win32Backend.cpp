@@ -556,9 +556,13 @@ LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wPa
         return 1; // the paint covers every pixel
     case WM_COMMAND:
     case WM_NOTIFY: {
-        // From a child control; Enter and Esc bring IDOK and IDCANCEL without one, and do nothing.
+        // From a child control; Enter and Esc bring IDOK and IDCANCEL without one: Enter goes to the
+        // form's ReturnPressed, which does nothing unless a form says otherwise, and Esc does nothing.
         HWND from = message == WM_COMMAND ? reinterpret_cast<HWND>(lParam)
                                           : reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+        if (message == WM_COMMAND && !from && LOWORD(wParam) == IDOK)
+            if (auto* form = dynamic_cast<TForm*>(peer->Control))
+                Dispatch([form] { form->ReturnPressed(); });
         TWindowPeer* child = from ? Backend().PeerOf(from) : nullptr;
         if (child && child->Control && child->Description && !child->Updating) {
             child->Updating = true;
