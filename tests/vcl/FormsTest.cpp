@@ -26,14 +26,33 @@ TEST_F(FormsTest, ReadingCreatesBindsAndParentsTheControls)
     EXPECT_FALSE(Form.GetVisible()) << "a form is hidden until shown";
 }
 
-TEST(FormResource, MissingResourceRaisesResNotFound)
+// Each way of creating a form into its owning pointer; the form's resource is read as it ends.
+struct TCreatingPath
 {
-    TComponent owner(nullptr); // frees the form that failed to load
-    try {
-        new TTestForm(&owner);
-        FAIL() << "no EResNotFound";
-    } catch (const EResNotFound& e) {
-        EXPECT_EQ(UTF8Encode(e.Message), "Resource TTESTFORM not found");
+    const char* Name;
+    void (*Create)(TComponent* owner);
+};
+
+const TCreatingPath CreatingPaths[] = {
+    {"make_unique", [](TComponent* owner) { (void)std::make_unique<TTestForm>(owner); }},
+    {"unique_ptr declaration",
+     [](TComponent* owner) { std::unique_ptr<TTestForm> form(new TTestForm(owner)); }},
+    {"local object", [](TComponent* owner) { TTestForm form(owner); }},
+    {"class reference",
+     [](TComponent* owner) { std::unique_ptr<TObject>(ClassOf<TTestForm>()->Create(owner)); }},
+};
+
+TEST(FormResource, MissingResourceRaisesResNotFoundAndTheFormIsFreedFirst)
+{
+    for (const TCreatingPath& path : CreatingPaths) {
+        TComponent owner(nullptr);
+        try {
+            path.Create(&owner);
+            ADD_FAILURE() << path.Name << ": no EResNotFound";
+        } catch (const EResNotFound& e) {
+            EXPECT_EQ(UTF8Encode(e.Message), "Resource TTESTFORM not found") << path.Name;
+        }
+        EXPECT_EQ(owner.ComponentCount(), 0) << path.Name << ": the half-made form stayed with its owner";
     }
 }
 

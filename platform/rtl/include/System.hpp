@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -326,7 +327,12 @@ TMetaClass MakeMetaClass(const char16_t* name, Fields fields = {}, Methods metho
     if constexpr (!std::is_same_v<Self, TObject>)
         m.ParentFn = &Self::inherited::StaticClass;
     if constexpr (std::is_constructible_v<Self, TComponent*>)
-        m.Construct = [](TComponent* owner) -> TObject* { return new Self(owner); };
+        m.Construct = [](TComponent* owner) -> TObject* {
+            // Held until the creating expression has ended: a form reads its resource only then, and
+            // when that read raises, the owning pointer frees the half-made form.
+            std::unique_ptr<Self> made(new Self(owner));
+            return made.release();
+        };
     else if constexpr (std::is_default_constructible_v<Self>)
         m.Construct = [](TComponent*) -> TObject* { return new Self(); };
     m.Fields = std::move(fields);

@@ -22,7 +22,10 @@ class TForm;
 
 // Reads a form's resource once the most derived constructor has finished: only then does the object
 // have its final class and its fields. The form constructor's default argument makes it a temporary
-// of the creating expression, whose destructor runs at the end of that expression.
+// of the creating expression, whose destructor runs at the end of that expression. So that a form
+// whose resource cannot be read is freed before the exception leaves, create it into its owner
+// pointer in that same expression (std::make_unique, a unique_ptr declaration, a local object) or
+// through its class's Create; a bare new-expression would lose it.
 class VCL_API TFormResourceLoad
 {
 public:
