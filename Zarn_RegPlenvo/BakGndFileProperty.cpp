@@ -1,5 +1,5 @@
 // Edit opens the background bitmap dialog filled from the image object and, on OK, writes the
-// developer's choices back through the object's setters.
+// developer's choices back through the object's setters and tells the designer.
 #include "BakGndFileProperty.hpp"
 
 #include "BakBMPEditor.hpp"
@@ -37,10 +37,18 @@ void TBakGndFileProperty::Edit()
     dialog->LblDims->SetCaption(IntToStr(preview->GetWidth()) + u"  X  " + IntToStr(preview->GetHeight()));
     if (dialog->ShowModal() != mrOk)
         return;
-    Image()->SetIncldPath(dialog->CBIncldPath->GetChecked());
-    Image()->SetName(dialog->EdName->GetText());
-    const String fillMode = dialog->CBFillMode->GetText();
-    Image()->SetFillMode(fillMode == u"bfSimple" ? bfSimple : fillMode == u"bfTile" ? bfTile : bfStretch);
+    // The designer learns of the change however far the write-back gets, as the platform's own
+    // editors tell it when they set a value.
+    try {
+        Image()->SetIncldPath(dialog->CBIncldPath->GetChecked());
+        Image()->SetName(dialog->EdName->GetText());
+        const String fillMode = dialog->CBFillMode->GetText();
+        Image()->SetFillMode(fillMode == u"bfSimple" ? bfSimple : fillMode == u"bfTile" ? bfTile : bfStretch);
+    } catch (...) {
+        Modified();
+        throw;
+    }
+    Modified();
 }
 
 TPropertyAttributes TBakGndFileProperty::GetAttributes()

@@ -135,6 +135,7 @@ int EditCommand(const String& package, const String& className, const String& pr
     const String editor = row.Editor->ClassName();
     std::vector<TSetterCall> calls;
     std::vector<String> reports;
+    const int modificationsBefore = session.Modifications();
     {
         TPropertyWriteRecorder recorder;
         TUserInput input(options.Input);
@@ -143,6 +144,7 @@ int EditCommand(const String& package, const String& className, const String& pr
         reports = input.Reports();
     }
     const TValues after = CurrentValues(session, component, property);
+    const bool designerTold = session.Modifications() > modificationsBefore;
 
     bool written = false;
     if (withForm) {
@@ -160,10 +162,15 @@ int EditCommand(const String& package, const String& className, const String& pr
         Json reportList = Json::MakeArray();
         for (const auto& r : reports)
             reportList.Push(r);
-        Json j = Json::Object{{u"name", component->GetName()}, {u"class", component->ClassName()},
-                              {u"property", row.Name},         {u"editor", editor},
-                              {u"before", ValuesJson(before)}, {u"after", ValuesJson(after)},
-                              {u"setterCalls", setterCalls},   {u"reports", reportList}};
+        Json j = Json::Object{{u"name", component->GetName()},
+                              {u"class", component->ClassName()},
+                              {u"property", row.Name},
+                              {u"editor", editor},
+                              {u"before", ValuesJson(before)},
+                              {u"after", ValuesJson(after)},
+                              {u"setterCalls", setterCalls},
+                              {u"reports", reportList},
+                              {u"designerModified", designerTold}};
         if (withForm)
             j.Set(u"formWritten", written);
         WriteOut(j.Dump() + u"\n");
@@ -177,6 +184,7 @@ int EditCommand(const String& package, const String& className, const String& pr
     for (const auto& r : reports)
         text += u"Report: " + r + u"\n";
     text += ValuesText(u"After", after);
+    text += String(u"Designer told of a change: ") + (designerTold ? u"yes" : u"no") + u"\n";
     if (withForm)
         text += u"Form file " + options.Form + (written ? u" written" : u" unchanged") + u"\n";
     WriteOut(text);

@@ -130,6 +130,9 @@ TEST_P(EditScript, ReportsTheSetterCallsAndTheValuesBeforeAndAfter)
     EXPECT_NE(c.Out.find(R"j("before":)j" + Unchanged), std::string::npos) << c.Out;
     EXPECT_NE(c.Out.find(R"j("after":)j" + GetParam().After), std::string::npos) << c.Out;
     EXPECT_NE(c.Out.find(R"j("setterCalls":)j" + GetParam().SetterCalls), std::string::npos) << c.Out;
+    // The designer is told exactly when the editor wrote.
+    const std::string told = GetParam().SetterCalls == "[]" ? "false" : "true";
+    EXPECT_NE(c.Out.find(R"j("designerModified":)j" + told), std::string::npos) << c.Out;
 }
 
 INSTANTIATE_TEST_SUITE_P(

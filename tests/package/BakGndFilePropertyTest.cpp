@@ -2,6 +2,7 @@
 // OK writes back and in which order, what Cancel leaves alone, and that the dialog is freed on
 // every path.
 #include "ComponentProperties.hpp"
+#include "ConformanceCorpus.hpp"
 #include "HeadlessInput.hpp"
 #include "ObservingBackend.hpp"
 #include "PackageUnderTest.hpp"
@@ -46,6 +47,18 @@ public:
 PUBLISHED_TABLE(TTestChart, Fields{}, Methods{},
                 Properties{Property(u"BackImage", &TTestChart::GetImage, nullptr)})
 
+// The designer that the editor reports to: when it was told of a change, counted in setter calls.
+class TRecordingDesigner : public IDesigner
+{
+public:
+    explicit TRecordingDesigner(const std::vector<std::string>& calls) : FCalls(calls) {}
+    void Modified() override { ToldAfter.push_back(FCalls.size()); }
+    std::vector<std::size_t> ToldAfter;
+
+private:
+    const std::vector<std::string>& FCalls;
+};
+
 void Store(TBakGndImg& image, const std::string& name, bool includePath, TBkgFill fill)
 {
     image.Name = UTF8Decode(name);
@@ -78,7 +91,7 @@ protected:
     void Edit(TComponent* chart, const std::string& script)
     {
         HeadlessInput::Load(UTF8Decode(script));
-        auto editor = CreatePropertyEditor(nullptr, chart, GetPropInfo(chart, u"BackImage"));
+        auto editor = CreatePropertyEditor(&Designer, chart, GetPropInfo(chart, u"BackImage"));
         ASSERT_EQ(editor->ClassType(), Package.RegisteredEditor());
         struct FreedCheck
         {
@@ -98,6 +111,7 @@ protected:
     TRegisteredPackage Package;
     TObservingBackend Backend;
     std::vector<std::string> Calls;
+    TRecordingDesigner Designer{Calls};
     std::vector<TBakGndImg*> Targets;
     std::function<void(const String& setter)> OnSetter;
     TComponent Root{nullptr};
@@ -127,6 +141,9 @@ class OkWithoutChange : public BakGndEdit, public ::testing::WithParamInterface<
 TEST_P(OkWithoutChange, ShowsTheStoredValuesAndWritesThemBackOnceEachInOrder)
 {
     const StoredCase& c = GetParam();
+    if (c.Name == Bitmap) {
+        ASSERT_TRUE(ConformanceCorpusPresent());
+    }
     Store(Image, c.Name, c.IncludePath, c.Fill);
     Edit(Chart, "click SBOK\n");
 
@@ -142,6 +159,8 @@ TEST_P(OkWithoutChange, ShowsTheStoredValuesAndWritesThemBackOnceEachInOrder)
                                                "SetFillMode(" + c.Shown + ")"}));
     EXPECT_EQ(Targets, (std::vector<TBakGndImg*>(3, &Image)));
     EXPECT_EQ(Image.FillMode, c.Fill);
+    EXPECT_EQ(Designer.ToldAfter, std::vector<std::size_t>{3})
+        << "the designer learns of the change once, last";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,6 +205,7 @@ TEST_P(EndsWithoutOk, WritesNothing)
     EXPECT_EQ(UTF8Encode(Image.Name), Bitmap);
     EXPECT_TRUE(Image.IncldPath);
     EXPECT_EQ(Image.FillMode, bfTile);
+    EXPECT_TRUE(Designer.ToldAfter.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -250,6 +270,7 @@ TEST_F(BakGndEdit, ASetterThatRaisesEndsTheWriteBackAndTheExceptionGoesOn)
         EXPECT_EQ(UTF8Encode(e.Message), "name refused");
     }
     EXPECT_EQ(Calls, (std::vector<std::string>{"SetIncldPath(True)", "SetName(old.bmp)"}));
+    EXPECT_EQ(Designer.ToldAfter, std::vector<std::size_t>{2}) << "what was written is a change too";
     EXPECT_TRUE(Image.IncldPath);
     EXPECT_EQ(UTF8Encode(Image.Name), "old.bmp");
     EXPECT_EQ(Image.FillMode, bfTile);
@@ -260,6 +281,7 @@ TEST_F(BakGndEdit, AnExceptionWhileShowingFreesTheDialogAndGoesOn)
     EXPECT_THROW(Edit(Chart, "type EdName new.bmp\n"), EInputScriptError);
     EXPECT_EQ(Backend.Shows, 1);
     EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(Designer.ToldAfter.empty());
 }
 
 TEST_F(BakGndEdit, AnExceptionWhileFillingFreesTheDialogAndGoesOn)
@@ -276,6 +298,7 @@ TEST_F(BakGndEdit, AnExceptionWhileFillingFreesTheDialogAndGoesOn)
         EXPECT_EQ(LiveDialogs(), 0);
         EXPECT_EQ(Backend.Shows, 0);
         EXPECT_TRUE(Calls.empty());
+        EXPECT_TRUE(Designer.ToldAfter.empty());
     }
 }
 
@@ -308,4 +331,40 @@ TEST_F(BakGndEdit, APropertyWithoutAnImageObjectRaisesAndOpensNoDialog)
     EXPECT_EQ(Backend.Shows, 0);
     EXPECT_TRUE(Calls.empty());
     EXPECT_EQ(HeadlessInput::Remaining(), 1);
+}
+
+namespace {
+TLibModule* RecordOf(HINST module)
+{
+    for (TLibModule* m = LibModuleList(); m; m = m->Next)
+        if (m->Instance == module)
+            return m;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(BakGndEdit, ADamagedFormResourceRaisesBeforeAnyDialogShowsAndFreesIt)
+{
+    // The package's resources come from a library whose dialog form is cut short.
+    TLibModule* record = RecordOf(FindClassHInstance(Package.RegisteredEditor()));
+    ASSERT_NE(record, nullptr);
+    const HINST damaged = LoadModuleAsData(UTF8Decode(std::string(BPL_BIN) + "/damaged_form.bpl"));
+    struct Restore
+    {
+        TLibModule* Record;
+        HINST Saved, Damaged;
+        ~Restore()
+        {
+            Record->ResInstance = Saved;
+            UnloadModule(Damaged);
+        }
+    } restore{record, record->ResInstance, damaged};
+    record->ResInstance = damaged;
+
+    Store(Image, Bitmap, true, bfTile);
+    EXPECT_THROW(Edit(Chart, "click SBOK\n"), EReadError); // Edit's check: nothing outlived it
+    EXPECT_EQ(LiveDialogs(), 0);
+    EXPECT_EQ(Backend.Shows, 0);
+    EXPECT_TRUE(Calls.empty());
+    EXPECT_TRUE(Designer.ToldAfter.empty());
 }
