@@ -103,6 +103,7 @@ function(bpl_test target)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEFINES" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   target_link_libraries(${target} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE ${A_DEFINES} BPL_BIN="${BPL_BIN}"
                              BMPSUITE_DIR="${BPL_SHARED}/bmpsuite" BPL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES BUILD_RPATH "$ORIGIN")

@@ -1,6 +1,7 @@
 // Tests of the bitmap decoder: the conformance corpus (good, questionable and bad files against the
 // reference renderings) and hostile headers built byte by byte.
 #include "BmpDecoder.hpp"
+#include "ConformanceCorpus.hpp"
 #include "DibBuilder.hpp"
 #include "GraphicsErrors.hpp"
 #include "PngReference.hpp"
@@ -210,7 +211,13 @@ void PrintTable(const std::string& title, const std::vector<std::pair<std::strin
 // ---------------------------------------------------------------------------------------------------
 // The corpus
 
-TEST(BmpSuite, EveryGoodFileDecodesToItsReference)
+// The tests that read the conformance corpus say first whether it is there.
+struct BmpSuite : ::testing::Test
+{
+    void SetUp() override { ASSERT_TRUE(ConformanceCorpusPresent()); }
+};
+
+TEST_F(BmpSuite, EveryGoodFileDecodesToItsReference)
 {
     const auto files = BmpFiles("g");
     ASSERT_GE(files.size(), 27u) << "corpus not found at " << Suite;
@@ -289,7 +296,7 @@ void JudgeFolder(const std::string& folder, const std::map<std::string, TVerdict
 
 // Questionable files: decoded to one of their references or rejected cleanly; these verdicts are the
 // decoder's choices, recorded so that a change of behaviour shows.
-TEST(BmpSuite, QuestionableFilesDecodeToAReferenceOrAreRejected)
+TEST_F(BmpSuite, QuestionableFilesDecodeToAReferenceOrAreRejected)
 {
     using V = TVerdict;
     JudgeFolder("q", {
@@ -340,7 +347,7 @@ TEST(BmpSuite, QuestionableFilesDecodeToAReferenceOrAreRejected)
 }
 
 // Bad files: rejected cleanly or decoded without harm (the suite runs under the sanitizers).
-TEST(BmpSuite, BadFilesAreRejectedOrDecodedHarmlessly)
+TEST_F(BmpSuite, BadFilesAreRejectedOrDecodedHarmlessly)
 {
     using V = TVerdict;
     JudgeFolder("b", {
@@ -357,7 +364,7 @@ TEST(BmpSuite, BadFilesAreRejectedOrDecodedHarmlessly)
                      });
 }
 
-TEST(BmpSuite, BitmapArrayYieldsItsFirstImage)
+TEST_F(BmpSuite, BitmapArrayYieldsItsFirstImage)
 {
     const TOutcome o = DecodeFile(ReadFile(Suite / "x/ba-bm.bmp"));
     ASSERT_TRUE(o.Image) << o.Error;
@@ -372,7 +379,7 @@ std::uint32_t Le32(const Bytes& b, std::size_t at)
 
 // Every good file stores its pixels right after the palette, so without its file header it is a packed
 // DIB that decodes to the same image.
-TEST(BmpSuite, GoodFilesWithoutFileHeaderDecodeAsPackedDibs)
+TEST_F(BmpSuite, GoodFilesWithoutFileHeaderDecodeAsPackedDibs)
 {
     for (const auto& file : BmpFiles("g")) {
         SCOPED_TRACE(file);
@@ -389,7 +396,7 @@ TEST(BmpSuite, GoodFilesWithoutFileHeaderDecodeAsPackedDibs)
 
 // Every prefix of a good file is rejected cleanly or decoded without harm; uncompressed files cut
 // inside their pixels are rejected.
-TEST(BmpSuite, TruncatedFilesAreHandled)
+TEST_F(BmpSuite, TruncatedFilesAreHandled)
 {
     for (const std::string name : {"g/pal1.bmp", "g/pal4rle.bmp", "g/pal8os2.bmp", "g/rgb16-565.bmp",
                                    "g/rgb32bf.bmp", "g/pal8v5.bmp", "q/rgb24rle24.bmp", "q/rgba32abf.bmp"}) {

@@ -287,6 +287,13 @@ TEST_F(PictureTest, UnknownExtensionIsRefusedByName)
     EXPECT_EQ(Picture.GetGraphic(), nullptr);
 }
 
+TEST_F(PictureTest, AFileWithoutExtensionIsRefusedSayingSo)
+{
+    const String file = PathString(Folder.Write("picture", MakeBmp(2, 2, [](int, int) { return 0u; })));
+    EXPECT_EQ(LoadError(file), "The picture file picture has no extension, so its format is unknown");
+    EXPECT_EQ(Picture.GetGraphic(), nullptr);
+}
+
 TEST_F(PictureTest, FailedLoadNamesTheFileAndKeepsThePicture)
 {
     Picture.LoadFromFile(Make("first.bmp", 5, 4));

@@ -39,6 +39,9 @@ void TPicture::LoadFromFile(const String& FileName)
                 OnChange(this);
             return;
         }
+    if (ext.empty())
+        throw EInvalidGraphic(u"The picture file " + ExtractFileName(FileName) +
+                              u" has no extension, so its format is unknown");
     throw EInvalidGraphic(u"Unknown picture file extension (." + ext + u")");
 }
 
