@@ -29,9 +29,29 @@ def resources(image):
         pos = (start + data_size + 3) & ~3
 
 
+def small_module(is64):
+    """A little-endian ELF file of three sections: none, the name table and the resource section."""
+    word, header, entry = (8, 64, 64) if is64 else (4, 52, 40)
+    names = b"\0.shstrtab\0.bpl_resources\0"
+    res = struct.pack("<IIHHHH", 4, 32, 0xFFFF, 10, ord("X"), 0) + bytes(16) + b"data"
+    names_at, res_at = header, header + len(names)
+    table_at = (res_at + len(res) + 7) // 8 * 8
+    fmt = "<IIQQQQIIQQ" if is64 else "<IIIIIIIIII"
+    sections = [bytes(entry),
+                struct.pack(fmt, 1, 3, 0, 0, names_at, len(names), 0, 0, 1, 0),
+                struct.pack(fmt, 11, 1, 2, 0, res_at, len(res), 0, 0, 8, 0)]
+    ident = b"\x7fELF" + bytes([2 if is64 else 1, 1, 1]) + bytes(9)
+    if is64:
+        head = ident + struct.pack("<HHIQQQIHHHHHH", 3, 62, 1, 0, 0, table_at, 0, header, 0, 0, entry, 3, 1)
+    else:
+        head = ident + struct.pack("<HHIIIIIHHHHHH", 3, 3, 1, 0, 0, table_at, 0, header, 0, 0, entry, 3, 1)
+    body = head + names + res
+    return body + bytes(table_at - len(body)) + b"".join(sections)
+
+
 def main():
     build, form_binary, out = map(pathlib.Path, sys.argv[1:4])
-    for target in ("res", "package_metadata", "bmp", "form_binary"):
+    for target in ("res", "package_metadata", "bmp", "form_binary", "elf"):
         shutil.rmtree(out / target, ignore_errors=True)
         (out / target).mkdir(parents=True)
     for res in sorted(build.rglob("*.res")):
@@ -46,6 +66,8 @@ def main():
             elif data:
                 (out / "package_metadata" / seed).write_bytes(data)
     shutil.copy(form_binary, out / "form_binary" / form_binary.name)
+    for is64 in (False, True):
+        (out / "elf" / f"module{64 if is64 else 32}.bpl").write_bytes(small_module(is64))
 
 
 if __name__ == "__main__":
