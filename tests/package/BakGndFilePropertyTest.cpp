@@ -348,7 +348,7 @@ TEST_F(BakGndEdit, ADamagedFormResourceRaisesBeforeAnyDialogShowsAndFreesIt)
     // The package's resources come from a library whose dialog form is cut short.
     TLibModule* record = RecordOf(FindClassHInstance(Package.RegisteredEditor()));
     ASSERT_NE(record, nullptr);
-    const HINST damaged = LoadModuleAsData(UTF8Decode(std::string(BPL_BIN) + "/damaged_form.bpl"));
+    const HINST damaged = LoadModuleAsData(BinFile("damaged_form.bpl"));
     struct Restore
     {
         TLibModule* Record;

@@ -2,7 +2,7 @@
 // reference that the module exports, it raises the reader's error, and the half-made dialog is freed
 // before the error reaches the caller.
 #include "BakBMPEditor.hpp"
-#include "PackageFixture.hpp"
+#include "PackageUnderTest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct UnreadableFormTest : ::testing::Test
     void ResourcesFrom(const char* file)
     {
         ASSERT_NE(Record, nullptr);
-        Resources = LoadModuleAsData(BinPath(file));
+        Resources = LoadModuleAsData(BinFile(file));
         Record->ResInstance = Resources;
     }
     ~UnreadableFormTest() override
@@ -42,7 +42,7 @@ struct UnreadableFormTest : ::testing::Test
             UnloadModule(Resources);
     }
 
-    LoadedModule Package{BinPath("zarnplenvo_121DU.bpl")};
+    LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
     TClass EditorClass = *Package.Export<const TClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
     TLibModule* Record = RecordOf(Package.Handle);
     HINST Saved = Record ? Record->ResInstance : 0;
