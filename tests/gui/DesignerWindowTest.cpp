@@ -597,3 +597,24 @@ TEST_F(DesignerWindow, TypedValuesAreSetOnEnterAndARefusedOneIsReportedAndKept)
     EXPECT_EQ(designer.Exit(), 0);
     EXPECT_EQ(ReadText(Dir / "form.dfm"), "object Form1: TForm\n  object Dravon1: TDravon\n  end\nend\n");
 }
+
+TEST_F(DesignerWindow, AFormFileThatCannotBeReadIsReportedBeforeAnyWindowWithExitCodeOne)
+{
+    WriteText(Dir / "bad.dfm", "object Form1: TForm\n  object D: TDravon\n");
+    const fs::path err = Dir / "err.txt";
+    std::wstring command = L"cmd /c \"\"" + (Bin / "bplhost.exe").wstring() + L"\" design \"" +
+                           (Bin / "zarnplenvo_121DU.bpl").wstring() + L"\" --form \"" +
+                           (Dir / "bad.dfm").wstring() + L"\" 2> \"" + err.wstring() + L"\"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                               nullptr, &startup, &process));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    EXPECT_EQ(code, 1u);
+    EXPECT_NE(ReadText(err).find("Cannot read form file"), std::string::npos) << ReadText(err);
+}

@@ -1,8 +1,10 @@
 // The designer's window without the OS's windows: what a click on the palette, the form and the
 // Object Inspector does to the designed form, as the window backend delivers those clicks.
 #include "DesignerWindow.hpp"
+#include "CapturedRun.hpp"
 #include "DesignPalette.hpp"
 #include "DesignSession.hpp"
+#include "DesignerCommands.hpp"
 #include "HeadlessInput.hpp"
 
 #include <gtest/gtest.h>
@@ -149,4 +151,15 @@ TEST_F(DesignerWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow)
     // Without the OS's windows nobody answers: Cancel, so the window stays and nothing is written.
     EXPECT_FALSE(Window->CloseQuery());
     EXPECT_TRUE(Form->IsModified());
+}
+
+TEST(DesignCommand, WithoutAWindowToShowItSaysSoOnStandardErrorAndExitsWithOne)
+{
+    // The native build has no OS windows, and the tests run without a display: nothing is loaded.
+    TOptions options;
+    options.Form = u"no-such-form.dfm";
+    const Captured c = RunCaptured([&] { return DesignCommand(Package, options); });
+    EXPECT_EQ(c.Code, 1);
+    EXPECT_NE(c.Err.find("cannot show the designer"), std::string::npos) << c.Err;
+    EXPECT_EQ(c.Out, "");
 }
