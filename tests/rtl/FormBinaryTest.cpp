@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -278,6 +280,26 @@ TEST(FormBinary, RoundTripKeepsTheTreeAndTheBytes)
     EXPECT_EQ(WriteBinaryForm(back), bytes);
 }
 
+TEST(FormBinary, ClassNameOf240CharactersOrMoreFollowsAFlagsPrefix)
+{
+    // Without the prefix its length byte would read as one. The fuzz target of the binary form
+    // reader found the stream kept here: a long class name after a prefix, read but not written.
+    TFormObject form = FormWith(TFormValue::Integer(1));
+    form.ClassName = String(255, u'T');
+    const TBytes bytes = WriteBinaryForm(form);
+    ASSERT_GT(bytes.size(), 6u);
+    EXPECT_EQ(bytes[4], 0xF0) << "a prefix without flags";
+    EXPECT_EQ(ReadBinaryForm(bytes), form);
+
+    std::ifstream in(BPL_SOURCE_DIR "/tests/rtl/findings/form_binary-long-class-name.bin", std::ios::binary);
+    const TBytes found{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(found.empty());
+    const TFormObject read = ReadBinaryForm(found);
+    const TBytes written = WriteBinaryForm(read);
+    EXPECT_EQ(ReadBinaryForm(written), read);
+    EXPECT_EQ(WriteBinaryForm(ReadBinaryForm(written)), written);
+}
+
 TEST(FormBinary, EveryTruncationRaisesReadError)
 {
     const TBytes bytes = WriteBinaryForm(RichForm());
@@ -333,8 +355,6 @@ TEST(FormBinary, ExtendedValuesOutsideDoubleRangeSaturate)
 
 TEST(FormBinary, WriterRefusesWhatAReaderWouldMisread)
 {
-    TFormObject longClass = FormWith(TFormValue::Integer(1));
-    longClass.ClassName = String(240, u'T');
     TFormObject emptyClass = FormWith(TFormValue::Integer(1));
     emptyClass.ClassName.clear();
     TFormObject emptyProperty = FormWith(TFormValue::Integer(1));
@@ -358,8 +378,7 @@ TEST(FormBinary, WriterRefusesWhatAReaderWouldMisread)
          u"vaNull is not a value (P)"},
         {"empty identifier", FormWith(TFormValue::Ident(u"")), u"empty identifier (P)"},
         {"empty set element", FormWith(TFormValue::Set({u""})), u"empty set element (P)"},
-        {"class name read as flags", longClass, u"must have 1 to 239 characters"},
-        {"empty class name", emptyClass, u"must have 1 to 239 characters"},
+        {"empty class name", emptyClass, u"class name of object  is empty"},
         {"empty property name", emptyProperty, u"empty property name"},
         {"unknown flags", badFlags, u"unknown flags"},
     };

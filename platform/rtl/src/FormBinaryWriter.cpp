@@ -75,14 +75,15 @@ private:
         Enter(depth);
         if ((obj.Flags & ~AllFilerFlags) != 0)
             Fail(u"unknown flags on object " + obj.Name);
-        if (obj.Flags != 0) {
+        // A zero length ends a child list; a length of 0xF0 or more would read as a flags prefix,
+        // so such a class name follows a prefix, with no flags if need be.
+        if (obj.ClassName.empty())
+            Fail(u"class name of object " + obj.Name + u" is empty");
+        if (obj.Flags != 0 || obj.ClassName.size() >= 0xF0) {
             Byte(static_cast<std::uint8_t>(0xF0 | obj.Flags));
             if (obj.Flags & ffChildPos)
                 SmallInteger(obj.ChildPos);
         }
-        // A zero length ends a child list; a length of 0xF0 or more reads as a flags prefix.
-        if (obj.ClassName.empty() || obj.ClassName.size() >= 0xF0)
-            Fail(u"class name of object " + obj.Name + u" must have 1 to 239 characters");
         ShortString(obj.ClassName, u"class name " + obj.ClassName);
         ShortString(obj.Name, u"object name " + obj.Name);
         Properties(obj.Properties, depth);
