@@ -90,9 +90,13 @@ RTL_API void SetLifecycleHook(TLifecycleHook hook);
 
 // Loads a module by path with its imports found beside it; raises EPackageError on failure.
 RTL_API HINST LoadModule(const String& path);
+// The module that the process has loaded already under this bare file name, with one more
+// reference that UnloadModule drops again; 0 when none is loaded.
+RTL_API HINST AcquireLoadedModule(const String& fileName);
 // Loads a module to read its resources; where the OS allows it, none of its code runs.
 RTL_API HINST LoadModuleAsData(const String& path);
 RTL_API void UnloadModule(HINST module);
+// The module's file; for 0, the program's.
 RTL_API String GetModuleFileNameStr(HINST module);
 // An exported address by its exact (decorated) name, or nullptr.
 RTL_API void* GetModuleExport(HINST module, const std::string& name);

@@ -7,6 +7,7 @@
 
 namespace os {
 HINST LoadModule(const String& path);
+HINST AcquireLoadedModule(const String& fileName);
 HINST LoadDataModule(const String& path);
 HINST LoadResourceLibrary(const String& path);
 void UnloadModule(HINST module);

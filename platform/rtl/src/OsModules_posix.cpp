@@ -12,6 +12,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,12 @@ HINST LoadModule(const String& path)
     return reinterpret_cast<HINST>(h);
 }
 
+HINST AcquireLoadedModule(const String& fileName)
+{
+    // A name without a slash matches a loaded object by the name it was loaded as or its soname.
+    return reinterpret_cast<HINST>(dlopen(Narrow(fileName).c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD));
+}
+
 HINST LoadDataModule(const String& path)
 {
     // Larger than any module: refused before anything is read.
@@ -137,6 +144,11 @@ void UnloadModule(HINST module)
 
 String ModuleFileName(HINST module)
 {
+    if (!module) {
+        char buf[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+        return n > 0 ? UTF8Decode(std::string(buf, static_cast<std::size_t>(n))) : String();
+    }
     if (const DataModule* data = FindDataModule(module))
         return data->Path;
     return UTF8Decode(FileOfHandle(reinterpret_cast<void*>(module)));

@@ -39,6 +39,13 @@ HINST LoadModule(const String& path)
     return reinterpret_cast<HINST>(h);
 }
 
+HINST AcquireLoadedModule(const String& fileName)
+{
+    HMODULE module = nullptr;
+    // Without flags the call counts a reference, as LoadLibrary does.
+    return ::GetModuleHandleExW(0, Wide(fileName).c_str(), &module) ? reinterpret_cast<HINST>(module) : 0;
+}
+
 HINST LoadDataModule(const String& path)
 {
     return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));

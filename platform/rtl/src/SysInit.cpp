@@ -179,6 +179,12 @@ HINST LoadModule(const String& path)
 {
     return os::LoadModule(path);
 }
+HINST AcquireLoadedModule(const String& fileName)
+{
+    if (fileName.empty() || fileName.find_first_of(String(u"/\\\0", 3)) != String::npos)
+        return 0;
+    return os::AcquireLoadedModule(fileName);
+}
 HINST LoadModuleAsData(const String& path)
 {
     const HINST h = os::LoadDataModule(path);
