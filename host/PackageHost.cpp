@@ -29,6 +29,24 @@ String DirectoryOf(const String& path)
     return slash == String::npos ? String() : path.substr(0, slash + 1);
 }
 
+// A required package is named by a bare file name: no folder, no drive, not "." or "..".
+bool IsBareFileName(const String& name)
+{
+    return !name.empty() && name != u"." && name != u".." &&
+           name.find_first_of(String(u"/\\:\0", 4)) == String::npos;
+}
+
+// Where required packages that are not loaded yet are looked for: the host's own folder, then the
+// package's.
+std::vector<String> SearchPath(const String& package)
+{
+    std::vector<String> folders{DirectoryOf(GetModuleFileNameStr(0))};
+    const String own = DirectoryOf(package);
+    if (own != folders[0])
+        folders.push_back(own);
+    return folders;
+}
+
 } // namespace
 
 std::string RegisterExportName(const String& unit)
@@ -93,23 +111,48 @@ void TPackageHost::Trace(const String& event) const
 void TPackageHost::Load(const String& path)
 {
     FMetadata = ReadPackageMetadata(path);
-    const String dir = DirectoryOf(path);
-    for (const auto& req : FMetadata.Info.Requires) {
-        const String reqPath = dir + req.Name;
-        if (!FileExists(reqPath))
-            throw EPackageError(u"Required package " + req.Name + u" of " + FMetadata.Info.Package.Name +
-                                u" not found (looked for " + reqPath + u")");
-        Trace(u"load required package " + req.Name);
-        FRequired.push_back(LoadModule(reqPath));
+    const String& name = FMetadata.Info.Package.Name;
+    for (const auto& req : FMetadata.Info.Requires)
+        if (!IsBareFileName(req.Name))
+            throw EPackageError(u"Package " + name + u" is refused: its required package \"" + req.Name +
+                                u"\" is not a bare file name");
+    try {
+        for (const auto& req : FMetadata.Info.Requires)
+            LoadRequired(req.Name, SearchPath(path));
+        Trace(u"load package " + name);
+        FModule = LoadModule(path);
+        auto initialize = reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Initialize"));
+        if (!initialize || !GetModuleExport(FModule, "Finalize"))
+            throw EPackageError(path + u" is not a package: it exports no Initialize and Finalize");
+        Trace(u"call Initialize");
+        // Finalize undoes whatever part of Initialize ran, so it is due however Initialize ends.
+        FInitialized = true;
+        initialize();
+    } catch (...) {
+        Unload();
+        throw;
     }
-    Trace(u"load package " + FMetadata.Info.Package.Name);
-    FModule = LoadModule(path);
-    auto initialize = reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Initialize"));
-    if (!initialize || !GetModuleExport(FModule, "Finalize"))
-        throw EPackageError(path + u" is not a package: it exports no Initialize and Finalize");
-    Trace(u"call Initialize");
-    initialize();
-    FInitialized = true;
+}
+
+void TPackageHost::LoadRequired(const String& name, const std::vector<String>& searchPath)
+{
+    // One copy of each module in the process: one that is loaded already is used as it is.
+    if (const HINST loaded = AcquireLoadedModule(name)) {
+        Trace(u"load required package " + name + u": loaded already");
+        FRequired.push_back(loaded);
+        return;
+    }
+    String looked;
+    for (const String& folder : searchPath) {
+        if (FileExists(folder + name)) {
+            Trace(u"load required package " + name + u" from " + folder);
+            FRequired.push_back(LoadModule(folder + name));
+            return;
+        }
+        looked += (looked.empty() ? u"" : u", ") + folder;
+    }
+    throw EPackageError(u"Required package " + name + u" of " + FMetadata.Info.Package.Name +
+                        u" not found (looked in " + looked + u")");
 }
 
 void TPackageHost::Register()
@@ -118,6 +161,7 @@ void TPackageHost::Register()
     TRegistrationRecorder recorder([this](const String& page, const std::vector<TClass>& classes) {
         OnRegisterComponents(page, classes);
     });
+    FRegistered = true;
     // The calls made so far are kept however Register ends.
     const auto keep = [&] { FCalls.insert(FCalls.end(), recorder.Calls().begin(), recorder.Calls().end()); };
     try {
@@ -130,9 +174,20 @@ void TPackageHost::Register()
         }
     } catch (...) {
         keep();
+        // Nothing of a failed registration may stay behind, pointing into the package's code.
+        UndoRegistration();
         throw;
     }
     keep();
+}
+
+void TPackageHost::UndoRegistration()
+{
+    if (!FRegistered)
+        return;
+    FRegistered = false;
+    ClearRegistrations();
+    FPalette.clear();
 }
 
 void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TClass>& classes)
@@ -170,11 +225,22 @@ void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TC
 
 void TPackageHost::Unload()
 {
+    // The designer's registrations name the package's classes: they go before its code does.
+    UndoRegistration();
+    struct UnloadModules
+    {
+        TPackageHost& Host;
+        ~UnloadModules() { Host.UnloadModules(); }
+    } unload{*this}; // also when Finalize raises
     if (FModule && FInitialized) {
         FInitialized = false;
         Trace(u"call Finalize");
         reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Finalize"))();
     }
+}
+
+void TPackageHost::UnloadModules()
+{
     if (FModule) {
         Trace(u"unload package " + FMetadata.Info.Package.Name);
         UnloadModule(FModule);

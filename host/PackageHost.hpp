@@ -48,11 +48,16 @@ public:
     TPackageHost(const TPackageHost&) = delete;
     TPackageHost& operator=(const TPackageHost&) = delete;
 
-    // Loads the required packages, then the package, and calls its Initialize.
+    // Loads the required packages, then the package, and calls its Initialize. Required packages
+    // are named by bare file names; one that the process has loaded is used as it is, the others
+    // are looked for in the host's folder, then in the package's. On failure everything is undone:
+    // Finalize runs if Initialize was called, and the modules are unloaded.
     void Load(const String& path);
-    // Calls Register of each contained unit that exports one.
+    // Calls Register of each contained unit that exports one. On failure the designer's
+    // registrations and the palette are cleared.
     void Register();
-    // Finalize, then unloads the package and its required packages.
+    // Clears the designer's registrations, calls Finalize, then unloads the package and its
+    // required packages.
     void Unload();
 
     const TPackageMetadata& Metadata() const { return FMetadata; }
@@ -61,7 +66,10 @@ public:
     HINST Module() const { return FModule; }
 
 private:
+    void LoadRequired(const String& name, const std::vector<String>& searchPath);
     void OnRegisterComponents(const String& page, const std::vector<TClass>& classes);
+    void UndoRegistration();
+    void UnloadModules();
     void Trace(const String& event) const;
 
     TTrace FTrace;
@@ -69,6 +77,7 @@ private:
     std::vector<HINST> FRequired;
     HINST FModule = 0;
     bool FInitialized = false;
+    bool FRegistered = false;
     std::vector<TPalettePage> FPalette;
     std::vector<String> FCalls;
 };

@@ -76,20 +76,10 @@ TEST(HostCommands, TraceShowsTheLifecycleInOrder)
 
 TEST(HostCommands, FailuresGiveAMessageAndANonZeroExitCode)
 {
-    const fs::path lonely = fs::path(BPL_BIN) / "host-test-lonely";
-    fs::create_directories(lonely);
-    fs::copy_file(Bin("zarnplenvo_121DU.bpl"), lonely / "zarnplenvo_121DU.bpl",
-                  fs::copy_options::overwrite_existing);
-    struct Cleanup
-    {
-        fs::path Dir;
-        ~Cleanup() { fs::remove_all(Dir); }
-    } cleanup{lonely};
-
     const std::pair<std::string, std::string> cases[] = {
         {Bin("no-such-package.bpl"), "not found"},
         {Bin("rtl270.bpl"), "is not a package"},
-        {(lonely / "zarnplenvo_121DU.bpl").string(), "Required package zarnplenvo_rt_121DU.bpl"},
+        {Bin("faulty_missing.bpl"), "Required package nosuch270.bpl of faulty_missing not found"},
     };
     for (const auto& [file, message] : cases) {
         const Captured c = RunCaptured([&] { return LoadCommand(UTF8Decode(file), TOptions{}); });

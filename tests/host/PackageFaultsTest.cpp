@@ -1,0 +1,204 @@
+// Loading packages that fail part-way or name what they require badly: every step is undone on
+// every path, so that the same package loads (and fails) again in the same process, and a package
+// outside the host's folder uses the modules the host has.
+#include "CapturedRun.hpp"
+#include "Classes.hpp"
+#include "DesignIntf.hpp"
+#include "DesignerCommands.hpp"
+#include "PackageHost.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+String Bin(const char* file)
+{
+    return UTF8Decode(std::string(BPL_BIN) + "/" + file);
+}
+
+void SetEnv(const char* name, const std::string& value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value.c_str());
+#else
+    setenv(name, value.c_str(), 1);
+#endif
+}
+
+// The faulty packages append each entry point they run to a log file.
+class PackageFaults : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        fs::remove(Log);
+        SetEnv("FAULTY_PACKAGE_LOG", Log.string());
+    }
+    void TearDown() override
+    {
+        SetEnv("FAULTY_PACKAGE_LOG", "");
+        fs::remove(Log);
+    }
+    std::vector<std::string> Calls() const
+    {
+        std::ifstream in(Log);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    static bool Loaded(const char* file)
+    {
+        const HINST module = AcquireLoadedModule(UTF8Decode(file));
+        if (module)
+            UnloadModule(module);
+        return module != 0;
+    }
+
+    fs::path Log = fs::temp_directory_path() /
+                   ("faulty-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+};
+
+TEST_F(PackageFaults, FailedInitializeIsFinalizedAndUnloadedEveryTime)
+{
+    for (int round = 0; round < 2; ++round) {
+        TPackageHost host;
+        try {
+            host.Load(Bin("faulty_initialize.bpl"));
+            ADD_FAILURE() << "Load returned";
+        } catch (const EPackageError& e) {
+            EXPECT_EQ(UTF8Encode(e.Message), "FaultyUnit cannot start");
+        }
+        EXPECT_EQ(host.Module(), 0u);
+        EXPECT_FALSE(Loaded("faulty_initialize.bpl")) << "round " << round;
+    }
+    const std::vector<std::string> once = {"Initialize", "unit initialization", "Finalize",
+                                           "unit finalization"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Calls(), twice);
+}
+
+TEST_F(PackageFaults, FailedRegisterLeavesNoRegistrationBehindEveryTime)
+{
+    for (int round = 0; round < 2; ++round) {
+        {
+            TPackageHost host;
+            host.Load(Bin("faulty_register.bpl"));
+            EXPECT_THROW(host.Register(), EComponentError);
+            EXPECT_TRUE(RegisteredPropertyEditors().empty()) << "round " << round;
+            EXPECT_TRUE(host.Palette().empty()) << "round " << round;
+        }
+        EXPECT_TRUE(RegisteredPropertyEditors().empty());
+        EXPECT_FALSE(Loaded("faulty_register.bpl")) << "round " << round;
+    }
+    const std::vector<std::string> once = {"Initialize", "unit initialization", "Register", "Finalize",
+                                           "unit finalization"};
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    EXPECT_EQ(Calls(), twice);
+}
+
+TEST_F(PackageFaults, EveryCommandUndoesAFailedRegister)
+{
+    TOptions options;
+    const fs::path script = fs::temp_directory_path() / "faulty-script.txt";
+    std::ofstream(script) << "click SBOK\n";
+    options.Input = UTF8Decode(script.string());
+    const String package = Bin("faulty_register.bpl");
+    const std::function<int()> commands[] = {
+        [&] { return LoadCommand(package, options); },
+        [&] { return InspectCommand(package, u"TFaultyComponent", options); },
+        [&] { return EditCommand(package, u"TFaultyComponent", u"Tag", options); },
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& command : commands) {
+            const Captured c = RunCaptured(command);
+            EXPECT_EQ(c.Code, 1);
+            EXPECT_NE(c.Err.find("EComponentError: FaultyUnit cannot register"), std::string::npos) << c.Err;
+            EXPECT_TRUE(RegisteredPropertyEditors().empty());
+            EXPECT_EQ(GetClass(u"TFaultyComponent"), nullptr);
+            EXPECT_FALSE(Loaded("faulty_register.bpl"));
+        }
+    fs::remove(script);
+    EXPECT_EQ(Calls().size(), 5u * 6u) << "each run initialised, registered and finalised";
+}
+
+TEST_F(PackageFaults, RequiredPackageNamedByAPathIsRefusedBeforeAnyCodeRuns)
+{
+    TPackageHost host;
+    try {
+        host.Load(Bin("faulty_names.bpl"));
+        ADD_FAILURE() << "Load returned";
+    } catch (const EPackageError& e) {
+        EXPECT_EQ(UTF8Encode(e.Message), "Package faulty_names is refused: its required package "
+                                         "\"../rtl270.bpl\" is not a bare file name");
+    }
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_FALSE(Loaded("faulty_names.bpl"));
+}
+
+TEST_F(PackageFaults, MissingRequiredPackageNamesWhereItWasLookedFor)
+{
+    TPackageHost host;
+    try {
+        host.Load(Bin("faulty_missing.bpl"));
+        ADD_FAILURE() << "Load returned";
+    } catch (const EPackageError& e) {
+        const std::string message = UTF8Encode(e.Message);
+        EXPECT_EQ(message.rfind("Required package nosuch270.bpl of faulty_missing not found (looked in ", 0),
+                  0u)
+            << message;
+    }
+    EXPECT_TRUE(Calls().empty());
+}
+
+// The package with copies of every module it requires, in a folder of its own: the host uses the
+// modules it has loaded and looks in its own folder first, so that no second copy is loaded.
+TEST(PackageSearch, PackageOutsideTheHostsFolderUsesTheHostsModules)
+{
+    const fs::path dir = fs::temp_directory_path() / "bpltest-package-elsewhere";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& entry : fs::directory_iterator(BPL_BIN))
+        if (entry.path().extension() == ".bpl")
+            fs::copy_file(entry.path(), dir / entry.path().filename());
+    struct Cleanup
+    {
+        fs::path Dir;
+        ~Cleanup()
+        {
+            std::error_code ec;
+            fs::remove_all(Dir, ec);
+        }
+    } cleanup{dir};
+
+    TOptions trace;
+    trace.Trace = true;
+    const String package = UTF8Decode((dir / "zarnplenvo_121DU.bpl").string());
+    const Captured c = RunCaptured([&] { return LoadCommand(package, trace); });
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    const String hostFolder =
+        GetModuleFileNameStr(0).substr(0, GetModuleFileNameStr(0).find_last_of(u"/\\") + 1);
+    int required = 0;
+    for (std::size_t at = c.Out.find("load required package "); at != std::string::npos;
+         at = c.Out.find("load required package ", at + 1)) {
+        const std::string line = c.Out.substr(at, c.Out.find('\n', at) - at);
+        ++required;
+        const bool loaded = line.find(": loaded already") != std::string::npos;
+        const bool fromHost = line.find(" from " + UTF8Encode(hostFolder)) != std::string::npos;
+        EXPECT_TRUE(loaded || fromHost) << line;
+    }
+    EXPECT_EQ(required, 6);
+    EXPECT_NE(c.Out.find("load required package vcl270.bpl: loaded already"), std::string::npos) << c.Out;
+}
+
+} // namespace
