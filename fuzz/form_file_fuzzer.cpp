@@ -14,9 +14,9 @@
 #include <unistd.h>
 
 namespace {
-std::unique_ptr<TDesignSession> Session;
-std::string FormPath, WrittenPath;
-String FormName, WrittenName; // the same paths as the host takes them
+// Kept for the whole run and never destroyed: at exit the modules' own statics go first.
+TDesignSession* Session = nullptr;
+String FormPath, WrittenPath;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
@@ -24,34 +24,32 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / ("form_file_fuzzer." + std::to_string(::getpid()));
     fs::create_directories(dir);
-    FormPath = (dir / "Chart.dfm").string();
-    WrittenPath = (dir / "Written.dfm").string();
-    FormName = UTF8Decode(FormPath);
-    WrittenName = UTF8Decode(WrittenPath);
+    FormPath = UTF8Decode((dir / "Chart.dfm").string());
+    WrittenPath = UTF8Decode((dir / "Written.dfm").string());
     // Coverage counters of an unloaded module would dangle: the package and the modules it
     // requires stay mapped for the whole run, whatever the host loads and unloads.
     dlopen(BPL_BIN "/zarnplenvo_121DU.bpl", RTLD_NOW | RTLD_NODELETE);
-    Session = std::make_unique<TDesignSession>(UTF8Decode(BPL_BIN "/zarnplenvo_121DU.bpl"));
+    Session = new TDesignSession(UTF8Decode(BPL_BIN "/zarnplenvo_121DU.bpl"));
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::ofstream(FormPath, std::ios::binary | std::ios::trunc)
+    std::ofstream(std::filesystem::u8path(UTF8Encode(FormPath)), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     TClass chart = Session->RegisteredClass(u"TDravon");
     std::unique_ptr<TComponent> component(Session->Drop(chart));
     TFormObject written;
     try {
-        LoadComponent(component.get(), ReadFormFile(FormName), FormName);
+        LoadComponent(component.get(), ReadFormFile(FormPath), FormPath);
         written = FormOf(component.get());
     } catch (const EReadError&) {
         return 0;
     }
     component.reset(); // its name is free again for the second reading
-    WriteFormFile(WrittenName, written);
+    WriteFormFile(WrittenPath, written);
     std::unique_ptr<TComponent> again(Session->Drop(chart));
-    LoadComponent(again.get(), ReadFormFile(WrittenName), WrittenName);
+    LoadComponent(again.get(), ReadFormFile(WrittenPath), WrittenPath);
     if (FormOf(again.get()) != written)
         std::abort();
     return 0;

@@ -1,16 +1,19 @@
 #include "FormFile.hpp"
 
+#include "FileReplace.hpp"
 #include "FormReader.hpp"
 #include "FormText.hpp"
 #include "FormWriter.hpp"
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+// Larger files are refused before anything is read: no designed form is this big.
+constexpr std::uintmax_t MaxFormFileSize = std::uintmax_t(16) << 20;
+
 [[noreturn]] void Fail(const String& path, const String& why)
 {
     throw EReadError(u"Cannot read form file " + path + u": " + why);
@@ -23,15 +26,40 @@ fs::path OsPath(const String& path)
 }
 } // namespace
 
-TFormObject ReadFormFile(const String& path)
+namespace {
+// The whole file, if it is a regular file within the size limit; a device, a pipe or a folder is
+// refused before it is opened.
+std::string ReadFormText(const String& path)
 {
-    std::ifstream in(OsPath(path), std::ios::binary);
+    const fs::path file = OsPath(path);
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (ec || !fs::exists(status))
+        Fail(path, u"it does not exist");
+    if (!fs::is_regular_file(status))
+        Fail(path, u"it is not a regular file");
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec)
+        Fail(path, u"its size cannot be read");
+    if (size > MaxFormFileSize)
+        Fail(path, u"it has " + IntToStr(static_cast<std::int64_t>(size)) + u" bytes, more than the " +
+                       IntToStr(static_cast<std::int64_t>(MaxFormFileSize)) + u" allowed");
+    std::ifstream in(file, std::ios::binary);
     if (!in)
         Fail(path, u"it cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text(static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (static_cast<std::uintmax_t>(in.gcount()) != size)
+        Fail(path, u"it cannot be read");
+    return text;
+}
+} // namespace
+
+TFormObject ReadFormFile(const String& path)
+{
+    const std::string text = ReadFormText(path);
     try {
-        return ParseTextForm(text.str());
+        return ParseTextForm(text);
     } catch (const Exception& e) {
         Fail(path, e.Message);
     }
@@ -56,19 +84,5 @@ TFormObject FormOf(TComponent* component)
 
 void WriteFormFile(const String& path, const TFormObject& form)
 {
-    const std::string text = FormToText(form);
-    const String temporary = path + u".new";
-    {
-        std::ofstream out(OsPath(temporary), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out)
-            throw EWriteError(u"Cannot write form file " + temporary);
-    }
-    std::error_code error;
-    fs::rename(OsPath(temporary), OsPath(path), error);
-    if (error) {
-        fs::remove(OsPath(temporary), error);
-        throw EWriteError(u"Cannot replace form file " + path);
-    }
+    ReplaceFileContents(path, FormToText(form));
 }

@@ -5,7 +5,7 @@
 #include "FormValues.hpp"
 
 // The file's top object, parsed; raises EReadError naming the file for a file that cannot be
-// read or parsed.
+// read or parsed, that is not a regular file or that is larger than 16 MiB.
 TFormObject ReadFormFile(const String& path);
 
 // Gives `component` the object's name and properties. The object's class must be the
@@ -15,6 +15,7 @@ void LoadComponent(TComponent* component, const TFormObject& form, const String&
 // The component as the form writer writes it.
 TFormObject FormOf(TComponent* component);
 
-// Replaces the file with the form, through a file beside it so that a failed write leaves the
-// old contents.
+// Replaces the file's contents with the form (see ReplaceFileContents: through an exclusive
+// temporary file beside it, keeping its mode, through a link to its target; a read-only file is
+// refused). Raises EWriteError naming the file.
 void WriteFormFile(const String& path, const TFormObject& form);

@@ -1,6 +1,7 @@
 // bplhost: the IDE's side as a command-line program. It shows a package's metadata, loads it and
 // runs its registration, lists what the package put on the palette and in the designer, shows a
 // component as the Object Inspector does and runs a property's editor on it.
+#include "CommandLine.hpp"
 #include "Commands.hpp"
 #include "Console.hpp"
 #include "DesignerCommands.hpp"
@@ -24,9 +25,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     // The arguments become the platform's strings here, once.
-    std::vector<String> argList;
-    for (int i = 1; i < argc; ++i)
-        argList.push_back(UTF8Decode(argv[i]));
+    const std::vector<String> argList = CommandLineArguments(argc, argv);
 
     TOptions options;
     std::vector<String> args;

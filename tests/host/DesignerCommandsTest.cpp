@@ -242,7 +242,7 @@ TEST_P(UnreadableForm, GivesAClearErrorAndLeavesTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableForm,
-    ::testing::Values(BadForm{"Missing", "", "cannot be opened"},
+    ::testing::Values(BadForm{"Missing", "", "it does not exist"},
                       BadForm{"NotAForm", "BM this is no form\n", "Line 1"},
                       BadForm{"Truncated", "object Chart1: TDravon\n  BackImage.Name = 'a.bmp'\n",
                               "end of file"},
