@@ -248,6 +248,8 @@ int RunCommand(const std::function<int()>& command)
     } catch (const std::exception& e) {
         WriteErr(u"bplhost: " + UTF8Decode(e.what()) + u"\n");
     }
+    // The failure is handled: a package module whose unloading waited for it can go now.
+    TPackageHost::UnloadDeferred();
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include "DesignIntf.hpp"
 #include "RegistrationRecorder.hpp"
 
+#include <exception>
+
 namespace {
 
 bool FindRes(HINST module, int type, const TResId& name, TResourceBytes& out)
@@ -27,6 +29,27 @@ String DirectoryOf(const String& path)
 {
     const auto slash = path.find_last_of(u"/\\");
     return slash == String::npos ? String() : path.substr(0, slash + 1);
+}
+
+// Modules whose unloading waits until no exception is in flight: a thrown object's type
+// information may live in the module that threw it.
+std::vector<HINST>& DeferredUnloads()
+{
+    static std::vector<HINST> modules;
+    return modules;
+}
+
+bool ExceptionInFlight()
+{
+    return std::uncaught_exceptions() > 0 || std::current_exception();
+}
+
+void ReleaseModule(HINST module)
+{
+    if (ExceptionInFlight())
+        DeferredUnloads().push_back(module);
+    else
+        UnloadModule(module);
 }
 
 // A required package is named by a bare file name: no folder, no drive, not "." or "..".
@@ -110,6 +133,7 @@ void TPackageHost::Trace(const String& event) const
 
 void TPackageHost::Load(const String& path)
 {
+    UnloadDeferred();
     FMetadata = ReadPackageMetadata(path);
     const String& name = FMetadata.Info.Package.Name;
     for (const auto& req : FMetadata.Info.Requires)
@@ -243,11 +267,21 @@ void TPackageHost::UnloadModules()
 {
     if (FModule) {
         Trace(u"unload package " + FMetadata.Info.Package.Name);
-        UnloadModule(FModule);
+        ReleaseModule(FModule);
         FModule = 0;
     }
     while (!FRequired.empty()) {
-        UnloadModule(FRequired.back());
+        ReleaseModule(FRequired.back());
         FRequired.pop_back();
     }
+    UnloadDeferred();
+}
+
+void TPackageHost::UnloadDeferred()
+{
+    if (ExceptionInFlight())
+        return;
+    for (HINST module : DeferredUnloads())
+        UnloadModule(module);
+    DeferredUnloads().clear();
 }

@@ -57,8 +57,12 @@ public:
     // registrations and the palette are cleared.
     void Register();
     // Clears the designer's registrations, calls Finalize, then unloads the package and its
-    // required packages.
+    // required packages. While an exception is in flight (a failure being undone) the modules stay
+    // loaded until UnloadDeferred, since the exception's type may live in one of them.
     void Unload();
+    // Unloads the modules whose unloading waited for an exception to be handled; the next Load and
+    // Unload do it too.
+    static void UnloadDeferred();
 
     const TPackageMetadata& Metadata() const { return FMetadata; }
     const std::vector<TPalettePage>& Palette() const { return FPalette; }

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -44,7 +51,8 @@ protected:
     {
         Dir = fs::temp_directory_path() /
               ("bpltest-formfile-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir / "forms");
         WriteFile(Dir / "input.txt", Change);

@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,8 +62,10 @@ protected:
             lines.push_back(line);
         return lines;
     }
+    // Whether the module is loaded once the failure has been handled.
     static bool Loaded(const char* file)
     {
+        TPackageHost::UnloadDeferred();
         const HINST module = AcquireLoadedModule(UTF8Decode(file));
         if (module)
             UnloadModule(module);
@@ -64,7 +73,8 @@ protected:
     }
 
     fs::path Log = fs::temp_directory_path() /
-                   ("faulty-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("faulty-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                    "-" + std::to_string(getpid()));
 };
 
 TEST_F(PackageFaults, FailedInitializeIsFinalizedAndUnloadedEveryTime)
@@ -110,7 +120,8 @@ TEST_F(PackageFaults, FailedRegisterLeavesNoRegistrationBehindEveryTime)
 TEST_F(PackageFaults, EveryCommandUndoesAFailedRegister)
 {
     TOptions options;
-    const fs::path script = fs::temp_directory_path() / "faulty-script.txt";
+    const fs::path script =
+        fs::temp_directory_path() / ("faulty-script-" + std::to_string(getpid()) + ".txt");
     std::ofstream(script) << "click SBOK\n";
     options.Input = UTF8Decode(script.string());
     const String package = Bin("faulty_register.bpl");
@@ -165,7 +176,8 @@ TEST_F(PackageFaults, MissingRequiredPackageNamesWhereItWasLookedFor)
 // modules it has loaded and looks in its own folder first, so that no second copy is loaded.
 TEST(PackageSearch, PackageOutsideTheHostsFolderUsesTheHostsModules)
 {
-    const fs::path dir = fs::temp_directory_path() / "bpltest-package-elsewhere";
+    const fs::path dir =
+        fs::temp_directory_path() / ("bpltest-package-elsewhere-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     for (const auto& entry : fs::directory_iterator(BPL_BIN))

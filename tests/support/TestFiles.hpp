@@ -4,6 +4,13 @@
 
 #include "System.hpp"
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -48,7 +55,9 @@ struct TTestFolder
     TTestFolder()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("bpltest-") + info->test_suite_name() + "-" + info->name();
+        // The process id keeps test runs of other worktrees on the machine out of each other's way.
+        std::string name = std::string("bpltest-") + info->test_suite_name() + "-" + info->name() + "-" +
+                           std::to_string(getpid());
         for (char& c : name)
             c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
         Path = std::filesystem::temp_directory_path() / name;
