@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Seeds that the build makes: each compiled resource image (.res) of the native build, each
 resource in it on its own (metadata readers, bitmap reader as a packed DIB, binary form reader),
-and the dialog's binary form. Usage: make_seeds.py BUILD_DIR FORM_BINARY OUT_DIR"""
+the dialog's binary form, and the project's own text forms (for the text form reader and the form
+file path). Usage: make_seeds.py SOURCE_DIR BUILD_DIR FORM_BINARY OUT_DIR"""
 import pathlib
 import shutil
 import struct
@@ -50,8 +51,8 @@ def small_module(is64):
 
 
 def main():
-    build, form_binary, out = map(pathlib.Path, sys.argv[1:4])
-    for target in ("res", "package_metadata", "bmp", "form_binary", "elf"):
+    source, build, form_binary, out = map(pathlib.Path, sys.argv[1:5])
+    for target in ("res", "package_metadata", "bmp", "form_binary", "elf", "form_text", "form_file"):
         shutil.rmtree(out / target, ignore_errors=True)
         (out / target).mkdir(parents=True)
     for res in sorted(build.rglob("*.res")):
@@ -68,6 +69,9 @@ def main():
     shutil.copy(form_binary, out / "form_binary" / form_binary.name)
     for is64 in (False, True):
         (out / "elf" / f"module{64 if is64 else 32}.bpl").write_bytes(small_module(is64))
+    for form in sorted(source.glob("*/*.dfm")):
+        for target in ("form_text", "form_file"):
+            shutil.copy(form, out / target / form.name)
 
 
 if __name__ == "__main__":
