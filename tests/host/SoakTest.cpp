@@ -11,12 +11,11 @@
 
 #include <cstdint>
 
+#include <malloc.h>
+
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#elif defined(_WIN32)
-#include <malloc.h>
-#else
-#include <malloc.h>
+// The sanitizer's allocator keeps its own count (its header is not installed with the compiler).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -72,8 +71,10 @@ TEST(Soak, LoadInspectEditUnloadCyclesLeaveNothingBehind)
     }
     const std::size_t after = HeapInUse();
     const long long growth = static_cast<long long>(after) - static_cast<long long>(before);
-    // Natively some 2 KB in all; a leaked dialog a cycle would be more than a megabyte.
-    EXPECT_LT(growth, 32 * 1024) << "the heap grew by " << growth << " bytes in " << Cycles << " cycles";
+    // Natively some 2 KB in all, under the sanitizer (whose loader bookkeeping grows with each
+    // load of a module) some 90 KB; a dialog left behind by each cycle would hold more than 8 KB a
+    // cycle.
+    EXPECT_LT(growth, Cycles * 2048) << "the heap grew by " << growth << " bytes in " << Cycles << " cycles";
     RecordProperty("HeapGrowth", std::to_string(growth));
     HeadlessInput::SetReportSink(nullptr);
 }
