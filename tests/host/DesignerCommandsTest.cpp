@@ -5,9 +5,11 @@
 #include "FormText.hpp"
 #include "SysUtils.hpp"
 #include "TestFiles.hpp"
+#include "WindowBackend.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -306,4 +308,22 @@ TEST_F(DesignerCommands, InspectOfAnUnknownClassFails)
     EXPECT_NE(c.Code, 0);
     EXPECT_NE(c.Err.find("TDravon"), std::string::npos)
         << "the message lists the registered classes: " << c.Err;
+}
+
+TEST_F(DesignerCommands, EditWithoutAScriptWhereNoWindowsCanBeShownSaysSoInOneLine)
+{
+    if (OsWindowBackend())
+        GTEST_SKIP() << "a display is available: without a script the real dialog would open";
+    const fs::path form = Dir / "Unit1.dfm";
+    const std::string text = "object Chart1: TDravon\nend\n";
+    WriteText(form, text);
+    TOptions options;
+    options.Form = UTF8Decode(form.string());
+    const Captured c =
+        RunCaptured([&] { return EditCommand(UTF8Decode(Package), u"TDravon", u"BackImage", options); });
+    EXPECT_EQ(c.Code, 1);
+    EXPECT_EQ(c.Out, "");
+    EXPECT_NE(c.Err.find("cannot show the dialog"), std::string::npos) << c.Err;
+    EXPECT_EQ(std::count(c.Err.begin(), c.Err.end(), '\n'), 1) << c.Err;
+    EXPECT_EQ(ReadText(form), text);
 }

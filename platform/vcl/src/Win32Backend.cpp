@@ -120,6 +120,7 @@ public:
         SetForegroundWindow(peer.Window);
         SetActiveWindow(peer.Window);
         FocusFirst(peer);
+        FModal.push_back(peer.Window);
 
         MSG msg;
         while (form.GetModalResult() == mrNone) {
@@ -137,6 +138,7 @@ public:
                 DispatchMessageW(&msg);
             }
         }
+        FModal.pop_back();
         // Owners come back before the form goes, so that one of them becomes active.
         for (HWND w : disabled)
             if (IsWindow(w))
@@ -156,7 +158,7 @@ public:
         std::copy_n(WideChars(proposed), std::min(proposed.size(), file.size() - 1), file.begin());
         OPENFILENAMEW ofn{};
         ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = GetActiveWindow();
+        ofn.hwndOwner = OwnerWindow();
         ofn.lpstrFilter = filter.c_str();
         ofn.nFilterIndex = 1;
         ofn.lpstrFile = file.data();
@@ -178,7 +180,7 @@ public:
         std::wstring title = path;
         title = title.substr(title.find_last_of(L"\\/") + 1);
         title = title.substr(0, title.find_last_of(L'.'));
-        MessageBoxW(GetActiveWindow(), WideChars(text), title.c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(OwnerWindow(), WideChars(text), title.c_str(), MB_OK | MB_ICONERROR);
     }
 
     void ShowForm(TForm& form) override
@@ -233,6 +235,9 @@ public:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
+    // The owner of the OS's dialogs: the innermost modal form, or else the active window.
+    HWND OwnerWindow() const { return FModal.empty() ? GetActiveWindow() : FModal.back(); }
+
     static BOOL CALLBACK CollectEnabled(HWND window, LPARAM list)
     {
         if (IsWindowVisible(window) && IsWindowEnabled(window))
@@ -287,7 +292,7 @@ private:
             auto& form = static_cast<TForm&>(control);
             text = form.GetCaption();
             style |= WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-            owner = GetActiveWindow();
+            owner = OwnerWindow();
             switch (form.GetPosition()) {
             case poScreenCenter:
             case poDesktopCenter:
@@ -365,6 +370,7 @@ private:
     }
 
     bool FClassRegistered = false;
+    std::vector<HWND> FModal; // the windows of the modal forms, innermost last
     std::vector<std::unique_ptr<TControlPeer>> FPeers;
     std::unordered_map<HWND, TWindowPeer*> FWindows;
 
