@@ -5,7 +5,7 @@
 
 #include "BakBMPEditor.hpp"
 #include "BmpFixture.hpp"
-#include "PackageFixture.hpp"
+#include "PackageUnderTest.hpp"
 #include "Win32Controls.hpp"
 #include "WindowBackend.hpp"
 #include "WindowDriver.hpp"
@@ -35,7 +35,7 @@ struct DialogWindowTest : ::testing::Test
     // The client point at the middle of a control.
     static POINT Middle(const TControl& control);
 
-    LoadedModule Package{BinPath("zarnplenvo_121DU.bpl")};
+    LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
     TClass EditorClass = *Package.Export<const TClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
     std::unique_ptr<TdvBakBMPEditor> Dialog;
     TTestFolder Files;
