@@ -251,6 +251,7 @@ TEST_F(DialogWindowTest, SpeedButtonLooksPressedWhileTheMouseIsDownOverItAndClic
 {
     const TSpeedButton& ok = *Dialog->SBOK;
     const TGlyph glyph(*ok.GetGlyph());
+    const int l = ok.GetLeft(), t = ok.GetTop(), r = l + ok.GetWidth() - 1, b = t + ok.GetHeight() - 1;
     TShownPixels raised, pressed, draggedOff;
     bool openAfterReleaseOutside = false;
     const int result = Run([&](HWND form) {
@@ -259,11 +260,10 @@ TEST_F(DialogWindowTest, SpeedButtonLooksPressedWhileTheMouseIsDownOverItAndClic
         const POINT middle = Middle(ok);
         MoveMouse(form, middle.x, middle.y);
         MouseButton(true);
-        Settle(form);
-        pressed = CaptureClient(form);
+        // The look changes once the press has come through the input queue.
+        WaitUntil([&] { return (pressed = CaptureClient(form)).At(l, t) != raised.At(l, t); });
         MoveMouse(form, 60, 200); // off the button, the button still down
-        Settle(form);
-        draggedOff = CaptureClient(form);
+        WaitUntil([&] { return (draggedOff = CaptureClient(form)).At(l, t) == raised.At(l, t); });
         MouseButton(false);
         Settle(form);
         openAfterReleaseOutside = IsWindowVisible(form) != FALSE;
@@ -271,7 +271,6 @@ TEST_F(DialogWindowTest, SpeedButtonLooksPressedWhileTheMouseIsDownOverItAndClic
     });
     EXPECT_EQ(result, mrCancel);
     EXPECT_TRUE(openAfterReleaseOutside);
-    const int l = ok.GetLeft(), t = ok.GetTop(), r = l + ok.GetWidth() - 1, b = t + ok.GetHeight() - 1;
     const std::uint32_t light = SysColor(COLOR_BTNHIGHLIGHT), dark = SysColor(COLOR_3DDKSHADOW);
     ASSERT_NE(light, dark);
     for (const TShownPixels* up : {&raised, &draggedOff}) {
