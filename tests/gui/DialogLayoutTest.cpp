@@ -89,3 +89,27 @@ TEST_F(DialogWindowTest, TabFollowsTheTabOrderAndSkipsTheSpeedButtons)
         PostMessageW(form, WM_CLOSE, 0, 0);
     });
 }
+
+TEST_F(DialogWindowTest, ResizingTheWindowMovesAndStretchesNothing)
+{
+    Run([](HWND form) {
+        const std::vector<HWND> children = Children(form);
+        std::vector<RECT> before;
+        for (HWND c : children)
+            before.push_back(ChildRect(c));
+        RECT outer;
+        GetWindowRect(form, &outer);
+        SetWindowPos(form, nullptr, 0, 0, 600, 450, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Settle(form);
+        RECT resized;
+        GetWindowRect(form, &resized);
+        EXPECT_EQ(resized.right - resized.left, 600);
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const RECT r = ChildRect(children[i]);
+            EXPECT_TRUE(EqualRect(&r, &before[i])) << i;
+        }
+        PostMessageW(form, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(Dialog->Image1->GetLeft(), 123);
+    EXPECT_EQ(Dialog->Image1->GetWidth(), 267);
+}
