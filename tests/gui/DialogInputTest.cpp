@@ -202,3 +202,26 @@ TEST_F(DialogWindowTest, FailedLoadShowsAMessageBoxAndTheDialogStays)
     EXPECT_EQ(Dialog->LblDims->GetCaption(), u"10  X  10");
     EXPECT_TRUE(Dialog->Image1->GetPicture()->GetGraphic() == nullptr);
 }
+
+TEST_F(DialogWindowTest, TheOwnerWindowWaitsWhileTheDialogIsUp)
+{
+    TForm owner(Application, 0);
+    owner.SetCaption(u"Designer");
+    owner.SetBounds(10, 10, 300, 200);
+    owner.Show();
+    HWND ownerWindow = ControlWindow(owner);
+    ASSERT_NE(ownerWindow, nullptr);
+    ASSERT_TRUE(IsWindowEnabled(ownerWindow));
+    bool enabledDuring = true;
+    HWND ownerOfDialog = nullptr;
+    EXPECT_EQ(Run([&](HWND form) {
+                  enabledDuring = IsWindowEnabled(ownerWindow) != FALSE;
+                  ownerOfDialog = GetWindow(form, GW_OWNER);
+                  PostMessageW(form, WM_CLOSE, 0, 0);
+              }),
+              mrCancel);
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_EQ(ownerOfDialog, ownerWindow);
+    EXPECT_TRUE(IsWindowEnabled(ownerWindow));
+    EXPECT_TRUE(IsWindowVisible(ownerWindow));
+}
