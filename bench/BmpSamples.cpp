@@ -2,28 +2,11 @@
 // gains from repeated values; the run-length streams mix encoded and absolute runs.
 #include "BmpSamples.hpp"
 
+#include "XorShift.hpp"
+
 #include <algorithm>
 
 namespace {
-
-class TRandom
-{
-public:
-    std::uint32_t Next()
-    {
-        State ^= State << 13;
-        State ^= State >> 17;
-        State ^= State << 5;
-        return State;
-    }
-    int Between(int lo, int hi)
-    {
-        return lo + static_cast<int>(Next() % static_cast<std::uint32_t>(hi - lo + 1));
-    }
-
-private:
-    std::uint32_t State = 0x9E3779B9u;
-};
 
 class TWriter
 {
@@ -43,7 +26,7 @@ public:
 };
 
 // The run-length stream of one row of palette indices, then its end-of-line escape.
-void EncodeRleRow(TWriter& out, TRandom& rnd, int width, bool four)
+void EncodeRleRow(TWriter& out, TXorShift& rnd, int width, bool four)
 {
     const int maxRun = 255;
     int x = 0;
@@ -135,7 +118,7 @@ int SampleBitCount(TSampleKind kind)
 
 std::vector<std::uint8_t> MakeSampleBmp(TSampleKind kind, int width, int height)
 {
-    TRandom rnd;
+    TXorShift rnd(0x9E3779B9u);
     const int bpp = SampleBitCount(kind);
     const bool rle = kind == TSampleKind::Rle8 || kind == TSampleKind::Rle4;
     const std::uint32_t headerSize = kind == TSampleKind::BitFields32 ? 124 : 40;

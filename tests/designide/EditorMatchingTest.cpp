@@ -1,5 +1,6 @@
 // Which registered editor a property gets: type, component class and name, the more specific
 // registration winning, and a default editor for each type kind.
+#include "LabelledCase.hpp"
 #include "PropertyEditorRegistry.hpp"
 #include "SampleClasses.hpp"
 #include "StandardEditors.hpp"
@@ -16,19 +17,13 @@ struct Registration
     TClass Editor;
 };
 
-struct MatchCase
+struct MatchCase : TLabelledCase
 {
-    const char* Label;
     std::vector<Registration> Registrations; // made in this order
     const char16_t* Property;
     TClass Component;
     TClass Expected;
 };
-
-std::ostream& operator<<(std::ostream& os, const MatchCase& c)
-{
-    return os << c.Label;
-}
 
 PTypeInfo Img()
 {
@@ -149,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Image",
                   Base(),
                   nullptr}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.Label); });
+    CaseLabel());
 
 struct KindCase
 {

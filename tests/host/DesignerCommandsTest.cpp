@@ -3,6 +3,7 @@
 #include "DesignerCommands.hpp"
 #include "CapturedRun.hpp"
 #include "FormText.hpp"
+#include "LabelledCase.hpp"
 #include "SysUtils.hpp"
 #include "TestFiles.hpp"
 #include "WindowBackend.hpp"
@@ -103,17 +104,12 @@ TEST_F(DesignerCommands, InspectGivesTheEditorToNoOtherChartClass)
 }
 
 namespace {
-struct ScriptCase
+struct ScriptCase : TLabelledCase
 {
-    const char* Label;
     std::string Script;
     std::string SetterCalls; // the JSON array
     std::string After;       // the JSON object
 };
-std::ostream& operator<<(std::ostream& os, const ScriptCase& c)
-{
-    return os << c.Label;
-}
 class EditScript : public DesignerCommands, public ::testing::WithParamInterface<ScriptCase>
 {};
 
@@ -153,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"OtherCaseSelectsStretch", "type CBFillMode BFTILE\nclick SBOK\n",
                    Calls("False", "", "bfStretch"),
                    R"j({"Name":"","IncldPath":"False","FillMode":"bfStretch"})j"}),
-    [](const ::testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.Label); });
+    CaseLabel());
 
 TEST_F(DesignerCommands, EditOfAFormFileWritesTheChangedValuesBack)
 {
@@ -178,15 +174,10 @@ TEST_F(DesignerCommands, EditOfAFormFileWritesTheChangedValuesBack)
 }
 
 namespace {
-struct NamedScript
+struct NamedScript : TLabelledCase
 {
-    const char* Label;
     const char* Script;
 };
-std::ostream& operator<<(std::ostream& os, const NamedScript& c)
-{
-    return os << c.Label;
-}
 class EditWithoutChange : public DesignerCommands, public ::testing::WithParamInterface<NamedScript>
 {};
 } // namespace
@@ -207,21 +198,14 @@ TEST_P(EditWithoutChange, LeavesTheFormFileUntouched)
 INSTANTIATE_TEST_SUITE_P(Scripts, EditWithoutChange,
                          ::testing::Values(NamedScript{"OkWithTheStoredValues", "click SBOK\n"},
                                            NamedScript{"Cancel", "click SBCancel\n"}),
-                         [](const ::testing::TestParamInfo<NamedScript>& info) {
-                             return std::string(info.param.Label);
-                         });
+                         CaseLabel());
 
 namespace {
-struct BadForm
+struct BadForm : TLabelledCase
 {
-    const char* Label;
     std::string Text; // empty: no file at all
     std::string Message;
 };
-std::ostream& operator<<(std::ostream& os, const BadForm& c)
-{
-    return os << c.Label;
-}
 class UnreadableForm : public DesignerCommands, public ::testing::WithParamInterface<BadForm>
 {};
 } // namespace
@@ -255,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadForm{"NameNotAnIdentifier",
                               "object Charts0BackImage.Name01983306162: TDravon\n  Title = 'Mont'\nend\n",
                               "is not a valid identifier"}),
-    [](const ::testing::TestParamInfo<BadForm>& info) { return std::string(info.param.Label); });
+    CaseLabel());
 
 TEST_F(DesignerCommands, AScriptThatRunsOutFailsAndLeavesTheFormFile)
 {
@@ -269,15 +253,10 @@ TEST_F(DesignerCommands, AScriptThatRunsOutFailsAndLeavesTheFormFile)
 }
 
 namespace {
-struct Failure
+struct Failure : TLabelledCase
 {
-    const char* Label;
     std::string Package, Class, Property, Message;
 };
-std::ostream& operator<<(std::ostream& os, const Failure& c)
-{
-    return os << c.Label;
-}
 class EditFailure : public DesignerCommands, public ::testing::WithParamInterface<Failure>
 {};
 } // namespace
@@ -300,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"PropertyWithoutDialog", Package, "TDravon", "Title",
                 "Property Title of TDravon has no dialog"},
         Failure{"DialMeterFaceImage", Package, "TDialMeter", "FaceImage", "has no dialog"}),
-    [](const ::testing::TestParamInfo<Failure>& info) { return std::string(info.param.Label); });
+    CaseLabel());
 
 TEST_F(DesignerCommands, InspectOfAnUnknownClassFails)
 {

@@ -4,6 +4,7 @@
 #include "ComponentProperties.hpp"
 #include "ConformanceCorpus.hpp"
 #include "HeadlessInput.hpp"
+#include "LabelledCase.hpp"
 #include "ObservingBackend.hpp"
 #include "PackageUnderTest.hpp"
 #include "PropertyEditorRegistry.hpp"
@@ -119,19 +120,14 @@ protected:
     TBakGndImg& Image = *Chart->GetBackImage();
 };
 
-struct StoredCase
+struct StoredCase : TLabelledCase
 {
-    const char* Label;
     std::string Name;
     bool IncludePath;
     TBkgFill Fill;
     std::string Shown;      // the fill-mode text
     std::string Dimensions; // of the preview
 };
-std::ostream& operator<<(std::ostream& os, const StoredCase& c)
-{
-    return os << c.Label;
-}
 
 class OkWithoutChange : public BakGndEdit, public ::testing::WithParamInterface<StoredCase>
 {};
@@ -173,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"BareNameNotFound", "pal8.bmp", false, bfTile, "bfTile", "0  X  0"},
                       StoredCase{"UnreadableFile", BPL_SOURCE_DIR "/CMakeLists.txt", true, bfSimple,
                                  "bfSimple", "0  X  0"}),
-    [](const ::testing::TestParamInfo<StoredCase>& info) { return std::string(info.param.Label); });
+    CaseLabel());
 
 TEST_F(BakGndEdit, AFillModeOutsideTheEnumerationKeepsTheFormsText)
 {
@@ -183,15 +179,10 @@ TEST_F(BakGndEdit, AFillModeOutsideTheEnumerationKeepsTheFormsText)
 }
 
 namespace {
-struct Ending
+struct Ending : TLabelledCase
 {
-    const char* Label;
     std::string Script;
 };
-std::ostream& operator<<(std::ostream& os, const Ending& c)
-{
-    return os << c.Label;
-}
 class EndsWithoutOk : public BakGndEdit, public ::testing::WithParamInterface<Ending>
 {};
 } // namespace
@@ -214,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"Cancel", "click SBCancel\n"}, Ending{"Close", "close\n"},
         Ending{"CancelAfterChanges", "type EdName other.bmp\nchoose CBFillMode bfSimple\nclick SBCancel\n"},
         Ending{"CloseAfterLoading", "click SBLoadBMP\nanswer " BMPSUITE_DIR "/g/rgb24.bmp\nclose\n"}),
-    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.Label); });
+    CaseLabel());
 
 namespace {
 struct FillText
@@ -333,20 +324,10 @@ TEST_F(BakGndEdit, APropertyWithoutAnImageObjectRaisesAndOpensNoDialog)
     EXPECT_EQ(HeadlessInput::Remaining(), 1);
 }
 
-namespace {
-TLibModule* RecordOf(HINST module)
-{
-    for (TLibModule* m = LibModuleList(); m; m = m->Next)
-        if (m->Instance == module)
-            return m;
-    return nullptr;
-}
-} // namespace
-
 TEST_F(BakGndEdit, ADamagedFormResourceRaisesBeforeAnyDialogShowsAndFreesIt)
 {
     // The package's resources come from a library whose dialog form is cut short.
-    TLibModule* record = RecordOf(FindClassHInstance(Package.RegisteredEditor()));
+    TLibModule* record = ModuleRecordOf(FindClassHInstance(Package.RegisteredEditor()));
     ASSERT_NE(record, nullptr);
     const HINST damaged = LoadModuleAsData(BinFile("damaged_form.bpl"));
     struct Restore

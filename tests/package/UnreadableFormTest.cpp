@@ -8,15 +8,6 @@
 
 namespace {
 
-// The package's module record, whose resource library the test replaces.
-TLibModule* RecordOf(HINST module)
-{
-    for (TLibModule* m = LibModuleList(); m; m = m->Next)
-        if (m->Instance == module)
-            return m;
-    return nullptr;
-}
-
 int LiveDialogs()
 {
     int n = 0;
@@ -44,7 +35,7 @@ struct UnreadableFormTest : ::testing::Test
 
     LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
     TClass EditorClass = *Package.Export<const TClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
-    TLibModule* Record = RecordOf(Package.Handle);
+    TLibModule* Record = ModuleRecordOf(Package.Handle);
     HINST Saved = Record ? Record->ResInstance : 0;
     HINST Resources = 0;
 };

@@ -28,3 +28,11 @@ TPropertyEditorClass TRegisteredPackage::RegisteredEditor() const
     const auto& editors = RegisteredPropertyEditors();
     return editors.empty() ? nullptr : editors.back().EditorClass;
 }
+
+TLibModule* ModuleRecordOf(HINST module)
+{
+    for (TLibModule* m = LibModuleList(); m; m = m->Next)
+        if (m->Instance == module)
+            return m;
+    return nullptr;
+}

@@ -5,11 +5,15 @@
 
 #include "DesignIntf.hpp"
 #include "PackageHost.hpp"
+#include "SysInit.hpp"
 
 #include <vector>
 
 // A file of the build's output folder, where the modules and the tests are.
 String BinFile(const char* name);
+
+// The run-time library's record of a loaded module, or null; tests replace its resource library.
+TLibModule* ModuleRecordOf(HINST module);
 
 // A module loaded by path for the duration of a test, with its exports by their decorated names:
 // the module on its own, without the IDE's steps.

@@ -2,6 +2,7 @@
 // whole files read and written as bytes or text.
 #pragma once
 
+#include "ScratchFolder.hpp"
 #include "System.hpp"
 
 #ifdef _WIN32
@@ -20,12 +21,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)
 {
@@ -50,9 +45,12 @@ inline String PathString(const std::filesystem::path& path)
 }
 
 // A folder of the running test's own, in lower case, removed with what it holds.
-struct TTestFolder
+struct TTestFolder : TScratchFolder
 {
-    TTestFolder()
+    TTestFolder() : TScratchFolder(std::filesystem::temp_directory_path() / CurrentTestName()) {}
+
+private:
+    static std::string CurrentTestName()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id keeps test runs of other worktrees on the machine out of each other's way.
@@ -60,25 +58,6 @@ struct TTestFolder
                            std::to_string(getpid());
         for (char& c : name)
             c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '-';
-        Path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(Path);
-        std::filesystem::create_directories(Path);
+        return name;
     }
-    ~TTestFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(Path, ec);
-    }
-    TTestFolder(const TTestFolder&) = delete;
-    TTestFolder& operator=(const TTestFolder&) = delete;
-
-    // Writes a file into the folder and returns its path.
-    std::filesystem::path Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-    {
-        const auto path = Path / name;
-        WriteBytes(path, bytes);
-        return path;
-    }
-
-    std::filesystem::path Path;
 };

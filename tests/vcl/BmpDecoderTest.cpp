@@ -2,6 +2,7 @@
 // reference renderings) and hostile headers built byte by byte.
 #include "BmpDecoder.hpp"
 #include "ConformanceCorpus.hpp"
+#include "DecodeOutcome.hpp"
 #include "DibBuilder.hpp"
 #include "GraphicsErrors.hpp"
 #include "PngReference.hpp"
@@ -65,30 +66,6 @@ Bytes ReadFile(const fs::path& path)
     if (!in)
         throw std::runtime_error("cannot open " + path.string());
     return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string Utf8(const String& s)
-{
-    return UTF8Encode(s);
-}
-
-// Runs the decoder; returns the image, or the message of the EInvalidGraphic it raised. Anything else
-// escaping is a failure of the caller's test.
-struct TOutcome
-{
-    std::optional<TDecodedBitmap> Image;
-    std::string Error;
-};
-
-template <class F> TOutcome Attempt(F&& decode)
-{
-    TOutcome o;
-    try {
-        o.Image = decode();
-    } catch (const EInvalidGraphic& e) {
-        o.Error = Utf8(e.Message);
-    }
-    return o;
 }
 
 TOutcome DecodeFile(const Bytes& file)
@@ -430,7 +407,6 @@ Bytes Prefix(const Bytes& b, std::size_t n)
 {
     return Bytes(b.begin(), b.begin() + std::ptrdiff_t(std::min(n, b.size())));
 }
-
 
 struct TRejectCase
 {

@@ -3,8 +3,10 @@
 // unrolled or vector steps can leave it. And the decoder reading a source a view at a time against
 // reading the same bytes whole: the corpus, and files larger than a view.
 #include "BmpDecoder.hpp"
+#include "DecodeOutcome.hpp"
 #include "DibBuilder.hpp"
 #include "GraphicsErrors.hpp"
+#include "XorShift.hpp"
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -27,27 +29,8 @@ namespace {
 
 using namespace dib;
 
-class TRandom
-{
-public:
-    std::uint32_t Next()
-    {
-        State ^= State << 13;
-        State ^= State >> 17;
-        State ^= State << 5;
-        return State;
-    }
-    Bytes Fill(std::size_t n)
-    {
-        Bytes b(n);
-        for (auto& v : b)
-            v = static_cast<std::uint8_t>(Next() >> 7);
-        return b;
-    }
-
-private:
-    std::uint32_t State = 0x2545F491u;
-};
+// Every test draws its images from the same sequence.
+constexpr std::uint32_t Seed = 0x2545F491u;
 
 // A pixel layout: the header that carries it and the masks it has.
 struct TLayout
@@ -132,7 +115,7 @@ struct TSample
     Bytes Pixels;
 };
 
-TSample MakeSample(const TLayout& l, int width, int height, TRandom& rnd)
+TSample MakeSample(const TLayout& l, int width, int height, TXorShift& rnd)
 {
     TSample s;
     for (std::uint32_t i = 0; i < l.PaletteSize; ++i)
@@ -146,7 +129,7 @@ TSample MakeSample(const TLayout& l, int width, int height, TRandom& rnd)
 
 TEST(BmpRowLoops, EachLayoutDecodesEveryPixelAsReadOneByOne)
 {
-    TRandom rnd;
+    TXorShift rnd(Seed);
     // Narrow images end the loops at every step; the large one has enough pixels for scaling tables,
     // which small images go without.
     std::vector<std::pair<int, int>> sizes;
@@ -182,7 +165,7 @@ TEST(BmpRowLoops, LayoutsStbImageReadsDecodeAsItDoes)
 {
     const char* const shared[] = {"1-bit palette",          "4-bit palette", "24-bit",
                                   "32-bit BGRA bit fields", "16-bit 5-6-5",  "16-bit 5-5-5 uncompressed"};
-    TRandom rnd;
+    TXorShift rnd(Seed);
     for (const TLayout& l : Layouts) {
         if (std::none_of(std::begin(shared), std::end(shared),
                          [&](const char* n) { return l.Name == std::string(n); }))
@@ -215,7 +198,7 @@ TEST(BmpRowLoops, LayoutsStbImageReadsDecodeAsItDoes)
 TEST(BmpRowLoops, EightBitPaletteFillsAllIndices)
 {
     // All 256 indices of a full palette, then beyond a palette of 200 (black).
-    TRandom rnd;
+    TXorShift rnd(Seed);
     Bytes pixels(256);
     for (int i = 0; i < 256; ++i)
         pixels[std::size_t(i)] = std::uint8_t(i);
@@ -253,28 +236,11 @@ private:
     std::unique_ptr<std::uint8_t[]> FView;
 };
 
-struct TResult
-{
-    std::optional<TDecodedBitmap> Image;
-    std::string Error;
-};
-
-template <class F> TResult Run(F&& decode)
-{
-    TResult r;
-    try {
-        r.Image = decode();
-    } catch (const EInvalidGraphic& e) {
-        r.Error = UTF8Encode(e.Message);
-    }
-    return r;
-}
-
 void ExpectSameInPieces(const Bytes& file, const std::string& name, int minViews = 0)
 {
-    const TResult whole = Run([&] { return DecodeBmp(file.data(), file.size()); });
+    const TOutcome whole = Attempt([&] { return DecodeBmp(file.data(), file.size()); });
     TTrickleSource source(file);
-    const TResult pieces = Run([&] { return DecodeBmp(source); });
+    const TOutcome pieces = Attempt([&] { return DecodeBmp(source); });
     ASSERT_EQ(whole.Error, pieces.Error) << name;
     ASSERT_EQ(bool(whole.Image), bool(pieces.Image)) << name;
     if (whole.Image) {
@@ -311,7 +277,7 @@ TEST(BmpInPieces, EveryCorpusFileDecodesAsFromWholeBytes)
 
 TEST(BmpInPieces, LargeFilesAreReadInSeveralViews)
 {
-    TRandom rnd;
+    TXorShift rnd(Seed);
     // Uncompressed rows: 1200 x 300 at 24 bits is 3600 bytes a row, several views of rows.
     const TLayout rgb = {"24-bit", 40, 24, BiRgb, {}};
     ExpectSameInPieces(MakeSample(rgb, 1200, 300, rnd).File, "24-bit 1200 x 300", 4);
