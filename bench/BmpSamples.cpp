@@ -55,38 +55,53 @@ void EncodeRleRow(TWriter& out, TXorShift& rnd, int width, bool four)
 
 } // namespace
 
+namespace {
+
+struct TKindFacts
+{
+    TSampleKind Kind;
+    const char* Label;
+    int BitCount;
+};
+
+// Every kind, in the order the reports list them.
+const TKindFacts Kinds[] = {
+    {TSampleKind::Rgb24, "24-bit", 24},
+    {TSampleKind::Rgb32, "32-bit", 32},
+    {TSampleKind::BitFields32, "32-bit bit fields", 32},
+    {TSampleKind::BitFields565, "16-bit 565", 16},
+    {TSampleKind::Palette8, "8-bit palette", 8},
+    {TSampleKind::Palette4, "4-bit palette", 4},
+    {TSampleKind::Palette1, "1-bit palette", 1},
+    {TSampleKind::Rle8, "RLE8", 8},
+    {TSampleKind::Rle4, "RLE4", 4},
+};
+
+const TKindFacts* FactsOf(TSampleKind kind)
+{
+    for (const TKindFacts& f : Kinds)
+        if (f.Kind == kind)
+            return &f;
+    return nullptr;
+}
+
+} // namespace
+
 const std::vector<TSampleKind>& AllSampleKinds()
 {
-    static const std::vector<TSampleKind> kinds = {
-        TSampleKind::Rgb24,        TSampleKind::Rgb32,    TSampleKind::BitFields32,
-        TSampleKind::BitFields565, TSampleKind::Palette8, TSampleKind::Palette4,
-        TSampleKind::Palette1,     TSampleKind::Rle8,     TSampleKind::Rle4};
+    static const std::vector<TSampleKind> kinds = [] {
+        std::vector<TSampleKind> all;
+        for (const TKindFacts& f : Kinds)
+            all.push_back(f.Kind);
+        return all;
+    }();
     return kinds;
 }
 
 std::string SampleLabel(TSampleKind kind)
 {
-    switch (kind) {
-    case TSampleKind::Rgb24:
-        return "24-bit";
-    case TSampleKind::Rgb32:
-        return "32-bit";
-    case TSampleKind::BitFields32:
-        return "32-bit bit fields";
-    case TSampleKind::BitFields565:
-        return "16-bit 565";
-    case TSampleKind::Palette8:
-        return "8-bit palette";
-    case TSampleKind::Palette4:
-        return "4-bit palette";
-    case TSampleKind::Palette1:
-        return "1-bit palette";
-    case TSampleKind::Rle8:
-        return "RLE8";
-    case TSampleKind::Rle4:
-        return "RLE4";
-    }
-    return "?";
+    const TKindFacts* f = FactsOf(kind);
+    return f ? f->Label : "?";
 }
 
 bool StbReads(TSampleKind kind)
@@ -96,24 +111,8 @@ bool StbReads(TSampleKind kind)
 
 int SampleBitCount(TSampleKind kind)
 {
-    switch (kind) {
-    case TSampleKind::Rgb24:
-        return 24;
-    case TSampleKind::Rgb32:
-    case TSampleKind::BitFields32:
-        return 32;
-    case TSampleKind::BitFields565:
-        return 16;
-    case TSampleKind::Palette8:
-    case TSampleKind::Rle8:
-        return 8;
-    case TSampleKind::Palette4:
-    case TSampleKind::Rle4:
-        return 4;
-    case TSampleKind::Palette1:
-        return 1;
-    }
-    return 0;
+    const TKindFacts* f = FactsOf(kind);
+    return f ? f->BitCount : 0;
 }
 
 std::vector<std::uint8_t> MakeSampleBmp(TSampleKind kind, int width, int height)
