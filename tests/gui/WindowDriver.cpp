@@ -1,7 +1,8 @@
 #include "WindowDriver.hpp"
 
+#include "BmpFixture.hpp"
+
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
@@ -260,31 +261,9 @@ std::uint32_t SysColor(int index)
 
 void WriteBmp(const std::wstring& path, const TShownPixels& image)
 {
-    const std::uint32_t stride = (static_cast<std::uint32_t>(image.Width) * 3 + 3) & ~3u;
-    const std::uint32_t size = stride * static_cast<std::uint32_t>(image.Height);
-    std::vector<std::uint8_t> f;
-    auto put = [&f](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            f.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    f.push_back('B');
-    f.push_back('M');
-    for (std::uint32_t v : {54 + size, 0u, 54u, 40u, static_cast<std::uint32_t>(image.Width),
-                            static_cast<std::uint32_t>(image.Height)})
-        put(v, 4);
-    put(1, 2);
-    put(24, 2);
-    for (std::uint32_t v : {0u, size, 2835u, 2835u, 0u, 0u})
-        put(v, 4);
-    for (int y = image.Height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.Width; ++x) {
-            const std::uint32_t c = image.At(x, y);
-            f.push_back(static_cast<std::uint8_t>(c));
-            f.push_back(static_cast<std::uint8_t>(c >> 8));
-            f.push_back(static_cast<std::uint8_t>(c >> 16));
-        }
-        f.resize(f.size() + stride - static_cast<std::uint32_t>(image.Width) * 3);
-    }
-    std::ofstream out(std::filesystem::path(path), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+    // The file maker takes R | G << 8 | B << 16; the screen's pixels are 0x00RRGGBB.
+    WriteBytes(std::filesystem::path(path), MakeBmp(image.Width, image.Height, [&image](int x, int y) {
+                   const std::uint32_t c = image.At(x, y);
+                   return (c >> 16 & 0xFF) | (c & 0xFF00) | (c & 0xFF) << 16;
+               }));
 }
