@@ -155,6 +155,8 @@ void MoveMouse(HWND window, int clientX, int clientY)
 {
     LastPoint = ScreenPoint(window, clientX, clientY);
     MouseAt(LastPoint.x, LastPoint.y, 0);
+    // A person's pause: a press that follows a move at once is sometimes lost under Wine.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
 void MouseButton(bool down)
