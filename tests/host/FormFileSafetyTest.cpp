@@ -4,6 +4,7 @@
 #include "CapturedRun.hpp"
 #include "DesignerCommands.hpp"
 #include "SysUtils.hpp"
+#include "TestFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -31,19 +30,6 @@ const std::string Package = std::string(BPL_BIN) + "/zarnplenvo_121DU.bpl";
 const std::string Form = "object Chart1: TDravon\n  BackImage.FillMode = bfTile\nend\n";
 const std::string Change = "choose CBFillMode bfStretch\nclick SBOK\n";
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 class FormFileSafety : public ::testing::Test
 {
 protected:
@@ -55,7 +41,7 @@ protected:
                std::to_string(getpid()));
         fs::remove_all(Dir);
         fs::create_directories(Dir / "forms");
-        WriteFile(Dir / "input.txt", Change);
+        WriteText(Dir / "input.txt", Change);
     }
     void TearDown() override
     {
@@ -79,7 +65,7 @@ protected:
         for (const auto& e : fs::directory_iterator(Dir / "forms"))
             names.insert(e.path().filename().string() + (fs::is_symlink(e.symlink_status())
                                                              ? " -> " + fs::read_symlink(e.path()).string()
-                                                             : " = " + ReadFile(e.path())));
+                                                             : " = " + ReadText(e.path())));
         return names;
     }
     fs::path Dir;
@@ -88,7 +74,7 @@ protected:
 TEST_F(FormFileSafety, ReadOnlyFileIsRefusedAndLeftAsItWas)
 {
     const fs::path form = Dir / "forms" / "Unit1.dfm";
-    WriteFile(form, Form);
+    WriteText(form, Form);
     fs::permissions(form, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const auto perms = fs::status(form).permissions();
     const auto before = Listing();
@@ -107,7 +93,7 @@ TEST_F(FormFileSafety, DevicesPipesAndHugeFilesAreRefusedBeforeReading)
     const fs::path fifo = Dir / "forms" / "pipe.dfm";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     const fs::path huge = Dir / "forms" / "huge.dfm";
-    WriteFile(huge, Form);
+    WriteText(huge, Form);
     fs::resize_file(huge, (std::uintmax_t(16) << 20) + 1);
     const std::pair<fs::path, std::string> cases[] = {
         {"/dev/zero", "it is not a regular file"},
@@ -129,14 +115,14 @@ TEST_F(FormFileSafety, LinkPlantedBesideTheFileIsNeverFollowed)
 {
     // The write-back once went through FILE.new: a link planted there overwrote its target.
     const fs::path victim = Dir / "victim.txt";
-    WriteFile(victim, "keep me\n");
+    WriteText(victim, "keep me\n");
     const fs::path form = Dir / "forms" / "Unit1.dfm";
-    WriteFile(form, Form);
+    WriteText(form, Form);
     fs::create_symlink(victim, Dir / "forms" / "Unit1.dfm.new");
     const Captured c = Edit(form);
     ASSERT_EQ(c.Code, 0) << c.Err;
-    EXPECT_EQ(ReadFile(victim), "keep me\n");
-    EXPECT_NE(ReadFile(form).find("BackImage.FillMode = bfStretch"), std::string::npos);
+    EXPECT_EQ(ReadText(victim), "keep me\n");
+    EXPECT_NE(ReadText(form).find("BackImage.FillMode = bfStretch"), std::string::npos);
     EXPECT_EQ(fs::read_symlink(Dir / "forms" / "Unit1.dfm.new"), victim);
     EXPECT_EQ(Listing().size(), 2u) << "no temporary file left";
 }
@@ -144,21 +130,21 @@ TEST_F(FormFileSafety, LinkPlantedBesideTheFileIsNeverFollowed)
 TEST_F(FormFileSafety, LinkedFileIsWrittenThroughAndStaysALink)
 {
     const fs::path real = Dir / "forms" / "Real.dfm";
-    WriteFile(real, Form);
+    WriteText(real, Form);
     const fs::path link = Dir / "forms" / "Unit1.dfm";
     fs::create_symlink("Real.dfm", link);
     const Captured c = Edit(link);
     ASSERT_EQ(c.Code, 0) << c.Err;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), "Real.dfm");
-    EXPECT_NE(ReadFile(real).find("BackImage.FillMode = bfStretch"), std::string::npos);
+    EXPECT_NE(ReadText(real).find("BackImage.FillMode = bfStretch"), std::string::npos);
     EXPECT_EQ(Listing().size(), 2u) << "no temporary file left";
 }
 
 TEST_F(FormFileSafety, WrittenFileKeepsItsMode)
 {
     const fs::path form = Dir / "forms" / "Unit1.dfm";
-    WriteFile(form, Form);
+    WriteText(form, Form);
     // Group-writable: a umask of 022 would narrow a newly created file to 0644.
     ASSERT_EQ(::chmod(form.c_str(), 0664), 0);
     const mode_t mask = ::umask(022);
@@ -169,7 +155,7 @@ TEST_F(FormFileSafety, WrittenFileKeepsItsMode)
     {};
     ASSERT_EQ(::stat(form.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0664u);
-    EXPECT_NE(ReadFile(form).find("BackImage.FillMode = bfStretch"), std::string::npos);
+    EXPECT_NE(ReadText(form).find("BackImage.FillMode = bfStretch"), std::string::npos);
 }
 #endif
 
