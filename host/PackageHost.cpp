@@ -231,10 +231,10 @@ void TPackageHost::OnRegisterComponents(const String& page, const std::vector<TC
         entry.Class = cls;
         entry.Module = FModule;
         TResourceBytes bmp;
-        if (FindModuleResource(FModule, TResId::Of(RT_BITMAP_ID), TResId::Of(UpperCase(cls->Name)), -1,
-                               bmp)) {
+        const TResId bitmapName = TResId::Of(UpperCase(cls->Name));
+        if (FindModuleResource(FModule, TResId::Of(RT_BITMAP_ID), bitmapName, -1, bmp)) {
             // The bitmap resource starts with its info header: size, width, height, planes, bit count.
-            TByteReader header(bmp.Data, bmp.Size, u"Invalid palette bitmap " + UpperCase(cls->Name),
+            TByteReader header(bmp.Data, bmp.Size, u"Invalid palette bitmap " + bitmapName.Name,
                                &TByteReader::RaiseAs<EPackageError>);
             header.U32(u"the header size");
             entry.BitmapWidth = header.I32(u"the width");

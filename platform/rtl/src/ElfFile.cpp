@@ -5,7 +5,9 @@
 
 #include "ByteReader.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -44,18 +46,33 @@ Section ReadSection(TByteReader& in, const Layout& l, std::size_t at)
 }
 
 // The section's bytes, checked to lie inside the file.
-TElfSpan Span(const TByteReader& in, const Section& s, const char16_t* what)
+TElfSpan Span(const TByteReader& in, std::uint64_t fileSize, std::size_t failAt, const Section& s,
+              const char16_t* what)
 {
-    if (s.Type == SectionNoBits || s.Offset > in.Size() || s.Size > in.Size() - s.Offset)
-        in.Fail(String(what) + u" lies outside the file");
+    if (s.Type == SectionNoBits || s.Offset > fileSize || s.Size > fileSize - s.Offset)
+        in.FailAt(failAt, String(what) + u" lies outside the file");
     return {static_cast<std::size_t>(s.Offset), static_cast<std::size_t>(s.Size)};
+}
+
+// Bytes read from the file into a buffer of their own, not cleared first: the read fills it.
+std::unique_ptr<std::uint8_t[]> ReadBytes(const TElfRead& read, std::uint64_t offset, std::size_t size)
+{
+    std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[size ? size : 1]);
+    if (size)
+        read(offset, size, bytes.get());
+    return bytes;
 }
 
 } // namespace
 
-bool FindElfSection(const std::uint8_t* file, std::size_t size, const char* name, TElfSpan& out)
+bool FindElfSection(std::uint64_t size, const TElfRead& read, const char* name, TElfSpan& out)
 {
-    TByteReader in(file, size, u"Invalid ELF module file", &TByteReader::RaiseAs<EPackageError>);
+    // The file header: the largest, ELF64's, ends where its section-name index does.
+    std::uint8_t header[0x40];
+    const std::size_t headerSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof header));
+    if (headerSize)
+        read(0, headerSize, header);
+    TByteReader in(header, headerSize, u"Invalid ELF module file", &TByteReader::RaiseAs<EPackageError>);
     const std::uint8_t* ident = in.Take(16, u"identification");
     if (std::memcmp(ident,
                     "\x7F"
@@ -83,23 +100,44 @@ bool FindElfSection(const std::uint8_t* file, std::size_t size, const char* name
     if (namesIndex >= count)
         in.FailAt(l.EntryAt + 4, u"section name table index out of range");
 
-    const auto headerAt = [&](std::size_t i) { return static_cast<std::size_t>(tableAt) + i * entrySize; };
-    const TElfSpan names = Span(in, ReadSection(in, l, headerAt(namesIndex)), u"section name table");
+    // The section table, then the name table: each checked to lie in the file before it is read.
+    const std::size_t tableSize = std::size_t{count} * entrySize;
+    const auto table = ReadBytes(read, tableAt, tableSize);
+    TByteReader entries(table.get(), tableSize, u"Invalid ELF module file",
+                        &TByteReader::RaiseAs<EPackageError>);
+    // Faults in a section header are reported at the file offset just past the fields read of it.
+    const auto pastHeader = [&](std::size_t i) {
+        return static_cast<std::size_t>(tableAt) + i * entrySize + 8 + 4 * l.Word;
+    };
+    const TElfSpan names =
+        Span(in, size, pastHeader(namesIndex), ReadSection(entries, l, std::size_t{namesIndex} * entrySize),
+             u"section name table");
+    const auto nameBytes = ReadBytes(read, names.Offset, names.Size);
     const std::size_t nameLength = std::strlen(name);
     for (std::size_t i = 0; i < count; ++i) {
-        const Section s = ReadSection(in, l, headerAt(i));
+        const Section s = ReadSection(entries, l, i * entrySize);
         if (s.Name >= names.Size)
-            in.Fail(u"section name offset beyond the name table");
-        const char* text = reinterpret_cast<const char*>(file + names.Offset + s.Name);
+            in.FailAt(pastHeader(i), u"section name offset beyond the name table");
+        const char* text = reinterpret_cast<const char*>(nameBytes.get() + s.Name);
         const std::size_t room = names.Size - s.Name;
         const void* end = std::memchr(text, 0, room);
         if (!end)
-            in.Fail(u"section name runs past the name table");
+            in.FailAt(pastHeader(i), u"section name runs past the name table");
         if (static_cast<const char*>(end) - text != static_cast<std::ptrdiff_t>(nameLength) ||
             std::memcmp(text, name, nameLength) != 0)
             continue;
-        out = Span(in, s, u"section data");
+        out = Span(in, size, pastHeader(i), s, u"section data");
         return true;
     }
     return false;
+}
+
+bool FindElfSection(const std::uint8_t* file, std::size_t size, const char* name, TElfSpan& out)
+{
+    return FindElfSection(
+        size,
+        [file](std::uint64_t offset, std::size_t count, std::uint8_t* to) {
+            std::memcpy(to, file + offset, count);
+        },
+        name, out);
 }

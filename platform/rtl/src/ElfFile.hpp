@@ -1,12 +1,13 @@
 // Reader of an ELF module file's section table, to find the resource image that a native module
-// embeds without loading the module. The file is outside bytes: every offset, size and name is
-// checked against the file, and bad data raises EPackageError naming the field.
+// embeds without loading the module or reading the rest of its file. The file is outside bytes: every offset,
+// size and name is checked against the file, and bad data raises EPackageError naming the field.
 #pragma once
 
 #include "SysUtils.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 // The section that holds a native module's compiled resource file (.res image).
 inline constexpr const char* ElfResourceSection = ".bpl_resources";
@@ -20,3 +21,11 @@ struct TElfSpan
 // Finds the named section's bytes in a little-endian ELF file (32- or 64-bit). Returns false when
 // the file is a well-formed ELF file without that section.
 bool FindElfSection(const std::uint8_t* file, std::size_t size, const char* name, TElfSpan& out);
+
+// Reads `size` bytes at `offset` of the file into `to`. Only ranges that lie inside the file are
+// asked for; it raises when the bytes cannot be read.
+using TElfRead = std::function<void(std::uint64_t offset, std::size_t size, std::uint8_t* to)>;
+
+// The same, reading from a file of `size` bytes only its header, its section table and its
+// section-name table.
+bool FindElfSection(std::uint64_t size, const TElfRead& read, const char* name, TElfSpan& out);

@@ -2,7 +2,8 @@
 // exports under decorated names and its resources come from tables that the build embeds:
 // `bpl_export_table` (generated from the module's export list) and `bpl_resource_data`/`_size`
 // (the compiled resource file). A module opened as data is read from its file and never run: its
-// handle is the address of its bytes in memory, its resources the file's resource section.
+// handle is the address of its record, its resources the file's resource section, the only part of
+// the file read besides the section table.
 #include "OsModules.hpp"
 
 #include "ElfFile.hpp"
@@ -10,13 +11,14 @@
 #include "WinApi.hpp"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 
@@ -50,21 +52,29 @@ std::string FileOfHandle(void* handle)
     return map->l_name;
 }
 
-// dlsym also searches a module's dependencies; only a symbol of the module itself counts.
+// dlsym also searches a module's dependencies; only a symbol of the module itself counts: the
+// object that defines the address is the handle's own (compared by their link maps, no names made).
 void* OwnSymbol(HINST module, const char* name)
 {
     void* handle = reinterpret_cast<void*>(module);
     void* sym = dlsym(handle, name);
     if (!sym)
         return nullptr;
-    return FileOfAddress(sym) == FileOfHandle(handle) ? sym : nullptr;
+    link_map* own = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0 || !own)
+        return nullptr;
+    Dl_info info{};
+    link_map* definer = nullptr;
+    if (!dladdr1(sym, &info, reinterpret_cast<void**>(&definer), RTLD_DL_LINKMAP) || !definer)
+        return nullptr;
+    return definer == own ? sym : nullptr;
 }
 
-// A module file read as data: its bytes and where its resource image lies in them.
+// A module file read as data: its resource section's bytes.
 struct DataModule
 {
     String Path;
-    std::vector<std::uint8_t> Bytes;
+    std::unique_ptr<std::uint8_t[]> Bytes; // the resource section alone
     TElfSpan Resources;
 };
 
@@ -104,28 +114,52 @@ HINST LoadDataModule(const String& path)
 {
     // Larger than any module: refused before anything is read.
     const std::uint64_t maxSize = std::uint64_t{1} << 30;
-    std::ifstream file(Narrow(path), std::ios::binary | std::ios::ate);
-    if (!file)
+    const int fd = ::open(Narrow(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
+    struct CloseFile
+    {
+        int Fd;
+        ~CloseFile() { ::close(Fd); }
+    } closeFile{fd};
+    struct stat st
+    {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
         return 0;
-    if (static_cast<std::uint64_t>(size) > maxSize)
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxSize)
         throw EPackageError(path + u": the module file is larger than 1 GiB");
+    struct ReadFailed
+    {};
+    // Only the parts asked for are read, each at its offset: no more of the file than they are.
+    const TElfRead read = [fd](std::uint64_t offset, std::size_t count, std::uint8_t* to) {
+        while (count) {
+            const ssize_t n = ::pread(fd, to, count, static_cast<off_t>(offset));
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                throw ReadFailed{};
+            }
+            to += n;
+            offset += static_cast<std::uint64_t>(n);
+            count -= static_cast<std::size_t>(n);
+        }
+    };
     auto module = std::make_unique<DataModule>();
     module->Path = path;
-    module->Bytes.resize(static_cast<std::size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(module->Bytes.data()), size))
-        return 0;
     try {
-        if (!FindElfSection(module->Bytes.data(), module->Bytes.size(), ElfResourceSection,
-                            module->Resources))
-            module->Resources = {}; // a module without resources
+        TElfSpan section;
+        if (FindElfSection(size, read, ElfResourceSection, section) && section.Size) {
+            module->Bytes.reset(new std::uint8_t[section.Size]);
+            read(section.Offset, section.Size, module->Bytes.get());
+            module->Resources = {0, section.Size};
+        } // else a module without resources
+    } catch (const ReadFailed&) {
+        return 0;
     } catch (const EPackageError& e) {
         throw EPackageError(path + u": " + e.Message);
     }
-    const auto handle = reinterpret_cast<HINST>(module->Bytes.data());
+    const auto handle = reinterpret_cast<HINST>(module.get());
     DataModules()[handle] = std::move(module);
     return handle;
 }
@@ -179,7 +213,7 @@ void* FindExport(HINST module, const std::string& name)
 bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
 {
     if (const DataModule* file = FindDataModule(module))
-        return file->Resources.Size && FindInResImage(file->Bytes.data() + file->Resources.Offset,
+        return file->Resources.Size && FindInResImage(file->Bytes.get() + file->Resources.Offset,
                                                       file->Resources.Size, type, name, language, out);
     auto* data = static_cast<const std::uint8_t*>(OwnSymbol(module, "bpl_resource_data"));
     auto* size = static_cast<const std::uint64_t*>(OwnSymbol(module, "bpl_resource_size"));
