@@ -70,6 +70,38 @@ void* OwnSymbol(HINST module, const char* name)
     return definer == own ? sym : nullptr;
 }
 
+// A loaded module's own tables, looked up once while it is loaded: the host asks a module for
+// exports and resources many times, and each lookup of a symbol of its own costs a dlsym and a
+// dladdr. Forgotten when the module is unloaded through this layer, so a later module at the same
+// handle is looked up afresh.
+struct ModuleTables
+{
+    const BplExport* Exports;
+    const std::uint8_t* ResourceData;
+    const std::uint64_t* ResourceSize;
+};
+
+std::map<HINST, ModuleTables>& TablesCache()
+{
+    static std::map<HINST, ModuleTables> tables;
+    return tables;
+}
+
+const ModuleTables& TablesOf(HINST module)
+{
+    auto& cache = TablesCache();
+    auto it = cache.find(module);
+    if (it == cache.end())
+        it = cache
+                 .emplace(
+                     module,
+                     ModuleTables{static_cast<const BplExport*>(OwnSymbol(module, "bpl_export_table")),
+                                  static_cast<const std::uint8_t*>(OwnSymbol(module, "bpl_resource_data")),
+                                  static_cast<const std::uint64_t*>(OwnSymbol(module, "bpl_resource_size"))})
+                 .first;
+    return it->second;
+}
+
 // A module file read as data: its resource section's bytes.
 struct DataModule
 {
@@ -171,6 +203,7 @@ HINST LoadResourceLibrary(const String& path)
 
 void UnloadModule(HINST module)
 {
+    TablesCache().erase(module);
     if (DataModules().erase(module))
         return;
     dlclose(reinterpret_cast<void*>(module));
@@ -203,7 +236,7 @@ HINST ModuleOfAddress(const void* address)
 // A module exports what its table lists: the decorated names, as the Windows export directory does.
 void* FindExport(HINST module, const std::string& name)
 {
-    if (auto* table = static_cast<const BplExport*>(OwnSymbol(module, "bpl_export_table")))
+    if (const BplExport* table = TablesOf(module).Exports)
         for (; table->Name; ++table)
             if (name == table->Name)
                 return const_cast<void*>(table->Address);
@@ -215,11 +248,11 @@ bool FindResourceData(HINST module, const TResId& type, const TResId& name, int 
     if (const DataModule* file = FindDataModule(module))
         return file->Resources.Size && FindInResImage(file->Bytes.get() + file->Resources.Offset,
                                                       file->Resources.Size, type, name, language, out);
-    auto* data = static_cast<const std::uint8_t*>(OwnSymbol(module, "bpl_resource_data"));
-    auto* size = static_cast<const std::uint64_t*>(OwnSymbol(module, "bpl_resource_size"));
-    if (!data || !size)
+    const ModuleTables& tables = TablesOf(module);
+    if (!tables.ResourceData || !tables.ResourceSize)
         return false;
-    return FindInResImage(data, static_cast<std::size_t>(*size), type, name, language, out);
+    return FindInResImage(tables.ResourceData, static_cast<std::size_t>(*tables.ResourceSize), type, name,
+                          language, out);
 }
 
 bool FileExistsOs(const String& path)
@@ -255,5 +288,6 @@ std::vector<String> ResourceModuleExtensions()
 
 BOOL FreeLibrary(HMODULE module)
 {
+    TablesCache().erase(reinterpret_cast<HINST>(module));
     return dlclose(module) == 0;
 }
