@@ -1,5 +1,6 @@
 // A native module file opened as data: read from the file without running it, its resources found
 // through its resource section, and hostile files refused with a message naming the field.
+#include "Classes.hpp"
 #include "SysInit.hpp"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,39 @@ Bytes ResImage()
     return r;
 }
 
+// A .res image of RCDATA entries, each named by text (UTF-16, ASCII here) or by an ordinal, holding
+// `data`.
+struct ResEntry
+{
+    std::string Name; // empty: the ordinal
+    std::uint16_t Ordinal;
+    std::string Data;
+};
+
+Bytes ResImageOf(const std::vector<ResEntry>& entries)
+{
+    Bytes r;
+    for (const ResEntry& e : entries) {
+        const std::size_t start = r.size();
+        const std::size_t nameSize = e.Name.empty() ? 4 : 2 * (e.Name.size() + 1);
+        const std::size_t header = (8 + 4 + nameSize + 3) / 4 * 4 + 16;
+        r.resize(start + (header + e.Data.size() + 3) / 4 * 4);
+        Put(r, start, e.Data.size(), 4);
+        Put(r, start + 4, header, 4);
+        Put(r, start + 8, 0xFFFF, 2);
+        Put(r, start + 10, 10, 2); // RCDATA
+        if (e.Name.empty()) {
+            Put(r, start + 12, 0xFFFF, 2);
+            Put(r, start + 14, e.Ordinal, 2);
+        } else {
+            for (std::size_t i = 0; i < e.Name.size(); ++i)
+                Put(r, start + 12 + 2 * i, static_cast<unsigned char>(e.Name[i]), 2);
+        }
+        std::memcpy(r.data() + start + header, e.Data.data(), e.Data.size());
+    }
+    return r;
+}
+
 // The fields a test changes, at their offsets in the file that ElfFile builds.
 struct ElfFile
 {
@@ -54,10 +88,9 @@ struct ElfFile
     std::size_t Names = 0, Resources = 0, Sections = 0;
 
     // Sections: 0 empty, 1 the name table, 2 the resources (named `section`).
-    Bytes Build(const char* section = ".bpl_resources")
+    Bytes Build(const char* section = ".bpl_resources", const Bytes& res = ResImage())
     {
         std::string names = std::string("\0.shstrtab\0", 11) + section + std::string(1, '\0');
-        const Bytes res = ResImage();
         Names = HeaderSize();
         Resources = Names + names.size();
         Sections = (Resources + res.size() + 7) / 8 * 8;
@@ -106,10 +139,11 @@ struct DataModule
     HINST Handle;
     explicit DataModule(const String& path) : Handle(LoadModuleAsData(path)) {}
     ~DataModule() { UnloadModule(Handle); }
-    std::string Resource(const char16_t* name) const
+    std::string Resource(const char16_t* name) const { return Resource(TResId::Of(name)); }
+    std::string Resource(const TResId& name) const
     {
         TResourceBytes r;
-        if (!FindModuleResource(Handle, TResId::Of(RT_RCDATA_ID), TResId::Of(name), -1, r))
+        if (!FindModuleResource(Handle, TResId::Of(RT_RCDATA_ID), name, -1, r))
             return "(none)";
         return std::string(reinterpret_cast<const char*>(r.Data), r.Size);
     }
@@ -129,6 +163,46 @@ TEST(ElfModuleFile, ResourcesComeFromTheResourceSectionInBothClasses)
         EXPECT_EQ(module.Resource(u"Y"), "(none)");
         EXPECT_EQ(GetModuleFileNameStr(module.Handle), file.Name());
     }
+}
+
+TEST(ElfModuleFile, ResourcesAreFoundByNameWhateverItsCaseOrByOrdinal)
+{
+    ElfFile elf{true};
+    const TempFile file(elf.Build(".bpl_resources", ResImageOf({{"Alpha", 0, "first"},
+                                                                {"", 7, "seventh"},
+                                                                {"BETA2", 0, "second"},
+                                                                {"", 0, "ordinal zero"},
+                                                                {"alpha", 0, "shadowed"}})));
+    const DataModule module(file.Name());
+    const struct
+    {
+        TResId Name;
+        const char* Found;
+    } cases[] = {
+        {TResId::Of(u"Alpha"), "first"},   {TResId::Of(u"ALPHA"), "first"},
+        {TResId::Of(u"alpha"), "first"},   {TResId::Of(u"Alph"), "(none)"},
+        {TResId::Of(u"Alphas"), "(none)"}, {TResId::Of(u"beta2"), "second"},
+        {TResId::Of(u"Beta3"), "(none)"},  {TResId::Of(7), "seventh"},
+        {TResId::Of(u"7"), "(none)"},      {TResId::Of(8), "(none)"},
+        {TResId::Of(0), "ordinal zero"},   {TResId::Of(u"\u00C4lpha"), "(none)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(module.Resource(c.Name), c.Found) << UTF8Encode(c.Name.Name) << " #" << c.Name.Id;
+}
+
+TEST(ElfModuleFile, AResourceNameWithoutItsNulIsRefusedWhateverIsLookedFor)
+{
+    Bytes res(24);
+    Put(res, 4, res.size(), 4); // header size: the whole image
+    Put(res, 8, 0xFFFF, 2);
+    Put(res, 10, 10, 2);
+    for (std::size_t at = 12; at < res.size(); at += 2)
+        Put(res, at, 'A', 2); // the name runs to the end of the image
+    ElfFile elf{false};
+    const TempFile file(elf.Build(".bpl_resources", res));
+    const DataModule module(file.Name());
+    EXPECT_THROW(module.Resource(u"AAAAAA"), EResNotFound);
+    EXPECT_THROW(module.Resource(TResId::Of(1)), EResNotFound);
 }
 
 TEST(ElfModuleFile, AFileWithoutTheSectionHasNoResources)
