@@ -1,14 +1,25 @@
-// x87 extended <-> double: sign and 15-bit exponent in the top two bytes, explicit 64-bit mantissa
-// little-endian in the first eight.
+// x87 extended <-> double, and extended <-> decimal text through exact big-integer arithmetic: the
+// decimal value is an integer times a power of ten, the binary value an integer times a power of
+// two, and both conversions compare the two exactly.
 #include "Extended80.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 constexpr int ExponentBias = 16383;
 constexpr int MaxExponent = 0x7FFF;
+constexpr int MinNormalExponent = 1 - ExponentBias; // of the leading bit, for the smallest normal
 constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+
+// More significant digits than any halfway point between two extended values has; the digits
+// beyond them only matter as "something non-zero follows".
+constexpr std::size_t MaxSignificantDigits = 12000;
+// Decimal exponents (of the leading digit) beyond which a value is surely out of range or zero.
+constexpr long MaxDecimalExponent = 4933;
+constexpr long MinDecimalExponent = -4952;
 
 TExtended80 Pack(bool negative, int exponent, std::uint64_t mantissa)
 {
@@ -19,6 +30,354 @@ TExtended80 Pack(bool negative, int exponent, std::uint64_t mantissa)
     out[8] = static_cast<std::uint8_t>(top & 0xFF);
     out[9] = static_cast<std::uint8_t>(top >> 8);
     return out;
+}
+
+struct TUnpacked
+{
+    bool Negative;
+    int Exponent; // biased
+    std::uint64_t Mantissa;
+};
+
+TUnpacked Unpack(const TExtended80& bytes)
+{
+    std::uint64_t mantissa = 0;
+    for (int i = 7; i >= 0; --i)
+        mantissa = (mantissa << 8) | bytes[static_cast<std::size_t>(i)];
+    const unsigned top = bytes[8] | (static_cast<unsigned>(bytes[9]) << 8);
+    return {(top & 0x8000u) != 0, static_cast<int>(top & 0x7FFFu), mantissa};
+}
+
+// An unsigned integer of any size: 32-bit limbs, least significant first, no leading zero limbs.
+class TBigUnsigned
+{
+public:
+    explicit TBigUnsigned(std::uint64_t v = 0)
+    {
+        for (; v != 0; v >>= 32)
+            FLimbs.push_back(static_cast<std::uint32_t>(v));
+    }
+
+    bool IsZero() const { return FLimbs.empty(); }
+
+    std::size_t BitLength() const
+    {
+        if (FLimbs.empty())
+            return 0;
+        std::size_t bits = (FLimbs.size() - 1) * 32;
+        for (std::uint32_t top = FLimbs.back(); top != 0; top >>= 1)
+            ++bits;
+        return bits;
+    }
+
+    void MultiplyAdd(std::uint32_t factor, std::uint32_t addend)
+    {
+        std::uint64_t carry = addend;
+        for (auto& limb : FLimbs) {
+            const std::uint64_t v = std::uint64_t{limb} * factor + carry;
+            limb = static_cast<std::uint32_t>(v);
+            carry = v >> 32;
+        }
+        if (carry != 0)
+            FLimbs.push_back(static_cast<std::uint32_t>(carry));
+        Trim();
+    }
+
+    void MultiplyByPower(std::uint32_t base, unsigned exponent)
+    {
+        // The largest power of the base that fits a limb, applied as often as it goes.
+        std::uint32_t chunk = 1;
+        unsigned chunkExponent = 0;
+        while (std::uint64_t{chunk} * base <= 0xFFFFFFFFu) {
+            chunk *= base;
+            ++chunkExponent;
+        }
+        for (; exponent >= chunkExponent; exponent -= chunkExponent)
+            MultiplyAdd(chunk, 0);
+        for (; exponent > 0; --exponent)
+            MultiplyAdd(base, 0);
+    }
+
+    void ShiftLeft(std::size_t bits)
+    {
+        if (IsZero() || bits == 0)
+            return;
+        const std::size_t limbs = bits / 32;
+        const unsigned rest = static_cast<unsigned>(bits % 32);
+        if (rest != 0) {
+            std::uint32_t carry = 0;
+            for (auto& limb : FLimbs) {
+                const std::uint32_t next = limb >> (32 - rest);
+                limb = (limb << rest) | carry;
+                carry = next;
+            }
+            if (carry != 0)
+                FLimbs.push_back(carry);
+        }
+        FLimbs.insert(FLimbs.begin(), limbs, 0);
+    }
+
+    void ShiftRightOne()
+    {
+        for (std::size_t i = 0; i < FLimbs.size(); ++i) {
+            FLimbs[i] >>= 1;
+            if (i + 1 < FLimbs.size())
+                FLimbs[i] |= FLimbs[i + 1] << 31;
+        }
+        Trim();
+    }
+
+    friend int Compare(const TBigUnsigned& a, const TBigUnsigned& b)
+    {
+        if (a.FLimbs.size() != b.FLimbs.size())
+            return a.FLimbs.size() < b.FLimbs.size() ? -1 : 1;
+        for (std::size_t i = a.FLimbs.size(); i > 0; --i)
+            if (a.FLimbs[i - 1] != b.FLimbs[i - 1])
+                return a.FLimbs[i - 1] < b.FLimbs[i - 1] ? -1 : 1;
+        return 0;
+    }
+
+    // *this -= other, for other <= *this.
+    void Subtract(const TBigUnsigned& other)
+    {
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < FLimbs.size(); ++i) {
+            std::int64_t v =
+                std::int64_t{FLimbs[i]} - borrow - (i < other.FLimbs.size() ? other.FLimbs[i] : 0);
+            borrow = v < 0 ? 1 : 0;
+            if (v < 0)
+                v += std::int64_t{1} << 32;
+            FLimbs[i] = static_cast<std::uint32_t>(v);
+        }
+        Trim();
+    }
+
+    // Divides by a small divisor in place and returns the remainder.
+    std::uint32_t DivideSmall(std::uint32_t divisor)
+    {
+        std::uint64_t rest = 0;
+        for (std::size_t i = FLimbs.size(); i > 0; --i) {
+            const std::uint64_t v = (rest << 32) | FLimbs[i - 1];
+            FLimbs[i - 1] = static_cast<std::uint32_t>(v / divisor);
+            rest = v % divisor;
+        }
+        Trim();
+        return static_cast<std::uint32_t>(rest);
+    }
+
+    // The decimal digits, most significant first ("0" for zero).
+    std::string Decimal() const
+    {
+        if (IsZero())
+            return "0";
+        TBigUnsigned rest = *this;
+        std::string reversed;
+        while (!rest.IsZero()) {
+            std::uint32_t chunk = rest.DivideSmall(1000000000u);
+            for (int i = 0; i < 9 && (chunk != 0 || !rest.IsZero()); ++i, chunk /= 10)
+                reversed += static_cast<char>('0' + chunk % 10);
+        }
+        return std::string(reversed.rbegin(), reversed.rend());
+    }
+
+private:
+    void Trim()
+    {
+        while (!FLimbs.empty() && FLimbs.back() == 0)
+            FLimbs.pop_back();
+    }
+
+    std::vector<std::uint32_t> FLimbs;
+};
+
+// floor(numerator / denominator) for a quotient below 2^65, and whether the remainder is below,
+// at or above half the denominator (-1, 0, 1; -2 for no remainder).
+struct TQuotient
+{
+    std::uint64_t Low64;
+    bool Bit64;
+    int Rest;
+};
+
+TQuotient Divide(TBigUnsigned numerator, const TBigUnsigned& denominator)
+{
+    TBigUnsigned shifted = denominator;
+    shifted.ShiftLeft(64);
+    TQuotient q{0, false, 0};
+    for (int bit = 64; bit >= 0; --bit) {
+        if (Compare(numerator, shifted) >= 0) {
+            numerator.Subtract(shifted);
+            if (bit == 64)
+                q.Bit64 = true;
+            else
+                q.Low64 |= std::uint64_t{1} << bit;
+        }
+        shifted.ShiftRightOne();
+    }
+    if (numerator.IsZero()) {
+        q.Rest = -2;
+    } else {
+        numerator.ShiftLeft(1);
+        q.Rest = Compare(numerator, denominator);
+    }
+    return q;
+}
+
+struct TDecimalLiteral
+{
+    bool Negative = false;
+    std::string Digits; // significant digits, no leading zeros; empty for zero
+    long Exponent = 0;  // value = Digits * 10^Exponent
+};
+
+TDecimalLiteral SplitLiteral(const std::string& literal)
+{
+    TDecimalLiteral d;
+    std::size_t i = 0;
+    if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+        d.Negative = literal[i++] == '-';
+    bool inFraction = false;
+    bool dropped = false;
+    long fractionDigits = 0;
+    long droppedIntegerDigits = 0;
+    for (; i < literal.size(); ++i) {
+        const char c = literal[i];
+        if (c == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            break;
+        if (d.Digits.empty() && c == '0') {
+            if (inFraction)
+                ++fractionDigits;
+            continue;
+        }
+        if (d.Digits.size() < MaxSignificantDigits) {
+            d.Digits += c;
+            if (inFraction)
+                ++fractionDigits;
+        } else {
+            dropped = dropped || c != '0';
+            if (!inFraction)
+                ++droppedIntegerDigits;
+        }
+    }
+    long exponent = 0;
+    if (i < literal.size() && (literal[i] == 'e' || literal[i] == 'E')) {
+        ++i;
+        bool negative = false;
+        if (i < literal.size() && (literal[i] == '-' || literal[i] == '+'))
+            negative = literal[i++] == '-';
+        for (; i < literal.size() && literal[i] >= '0' && literal[i] <= '9'; ++i)
+            exponent = std::min(exponent * 10 + (literal[i] - '0'), 100000000L);
+        if (negative)
+            exponent = -exponent;
+    }
+    if (dropped) {
+        // A non-zero digit below the kept ones: enough to break a tie the kept digits show.
+        d.Digits += '1';
+        --fractionDigits;
+    }
+    d.Exponent = exponent - fractionDigits + droppedIntegerDigits;
+    return d;
+}
+
+// The exact decimal expansion of a finite value: digits * 10^exponent.
+struct TExactDecimal
+{
+    std::string Digits; // "0" for zero
+    long Exponent;
+};
+
+TExactDecimal ExactDecimal(const TUnpacked& v)
+{
+    const int power = (v.Exponent == 0 ? 1 : v.Exponent) - ExponentBias - 63;
+    TBigUnsigned n(v.Mantissa);
+    if (power >= 0) {
+        n.ShiftLeft(static_cast<std::size_t>(power));
+        return {n.Decimal(), 0};
+    }
+    // m * 2^-k = m * 5^k / 10^k
+    n.MultiplyByPower(5, static_cast<unsigned>(-power));
+    return {n.Decimal(), power};
+}
+
+// Digits rounded to `count` significant digits, ties to even; the exponent follows a carry.
+TExactDecimal RoundDigits(const TExactDecimal& exact, std::size_t count)
+{
+    if (exact.Digits.size() <= count)
+        return exact;
+    std::string digits = exact.Digits.substr(0, count);
+    long exponent = exact.Exponent + static_cast<long>(exact.Digits.size() - count);
+    const char next = exact.Digits[count];
+    bool up = next > '5';
+    if (next == '5') {
+        const bool more = exact.Digits.find_first_not_of('0', count + 1) != std::string::npos;
+        up = more || (digits.back() - '0') % 2 == 1;
+    }
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9')
+            digits[--i] = '0';
+        if (i == 0) {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++exponent;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    return {digits, exponent};
+}
+
+void StripTrailingZeros(TExactDecimal& d)
+{
+    while (d.Digits.size() > 1 && d.Digits.back() == '0') {
+        d.Digits.pop_back();
+        ++d.Exponent;
+    }
+}
+
+constexpr long FixedDecimals = 18;
+constexpr long IdeDigits = 16;
+
+// digits * 10^exponent with exactly 18 decimals; false when it does not fit.
+bool Fixed(const TExactDecimal& d, bool negative, std::string& out)
+{
+    if (d.Digits == "0") {
+        out = std::string(negative ? "-" : "") + "0." + std::string(FixedDecimals, '0');
+        return true;
+    }
+    const long integerDigits = static_cast<long>(d.Digits.size()) + d.Exponent;
+    if (integerDigits > IdeDigits || d.Exponent < -FixedDecimals)
+        return false;
+    std::string all = d.Digits + std::string(static_cast<std::size_t>(std::max(0L, d.Exponent)), '0');
+    // Pad in front so that at least one digit precedes the point.
+    const long fraction = std::max(0L, -d.Exponent);
+    if (static_cast<long>(all.size()) <= fraction)
+        all.insert(0, static_cast<std::size_t>(fraction - static_cast<long>(all.size()) + 1), '0');
+    const std::size_t point = all.size() - static_cast<std::size_t>(fraction);
+    out = std::string(negative ? "-" : "") + all.substr(0, point) + '.' + all.substr(point) +
+          std::string(static_cast<std::size_t>(FixedDecimals - fraction), '0');
+    return true;
+}
+
+std::string Scientific(TExactDecimal d, bool negative)
+{
+    StripTrailingZeros(d);
+    const long exponent = d.Exponent + static_cast<long>(d.Digits.size()) - 1;
+    std::string out = negative ? "-" : "";
+    out += d.Digits[0];
+    if (d.Digits.size() > 1)
+        out += '.' + d.Digits.substr(1);
+    return out + 'E' + std::to_string(exponent);
+}
+
+bool SameValue(const std::string& text, const TExtended80& bytes)
+{
+    TExtended80 back{};
+    return DecimalToExtended80(text, back) && back == bytes;
 }
 } // namespace
 
@@ -40,20 +399,105 @@ TExtended80 DoubleToExtended80(double value)
 
 double Extended80ToDouble(const TExtended80& bytes)
 {
-    std::uint64_t mantissa = 0;
-    for (int i = 7; i >= 0; --i)
-        mantissa = (mantissa << 8) | bytes[static_cast<std::size_t>(i)];
-    const unsigned top = bytes[8] | (static_cast<unsigned>(bytes[9]) << 8);
-    const bool negative = (top & 0x8000u) != 0;
-    const int exponent = static_cast<int>(top & 0x7FFFu);
+    const TUnpacked v = Unpack(bytes);
     double magnitude = 0;
-    if (exponent == MaxExponent) {
-        magnitude = (mantissa & ~IntegerBit) == 0 ? std::numeric_limits<double>::infinity()
-                                                  : std::numeric_limits<double>::quiet_NaN();
+    if (v.Exponent == MaxExponent) {
+        magnitude = (v.Mantissa & ~IntegerBit) == 0 ? std::numeric_limits<double>::infinity()
+                                                    : std::numeric_limits<double>::quiet_NaN();
     } else {
-        // Denormals use exponent 1 with the integer bit clear; the formula covers both.
-        const int scale = (exponent == 0 ? 1 : exponent) - ExponentBias - 63;
-        magnitude = std::ldexp(static_cast<double>(mantissa), scale);
+        // Subnormals use exponent 1 with the integer bit clear; the formula covers both.
+        const int scale = (v.Exponent == 0 ? 1 : v.Exponent) - ExponentBias - 63;
+        magnitude = std::ldexp(static_cast<double>(v.Mantissa), scale);
     }
-    return negative ? -magnitude : magnitude;
+    return v.Negative ? -magnitude : magnitude;
+}
+
+bool IsFiniteExtended80(const TExtended80& bytes)
+{
+    return Unpack(bytes).Exponent != MaxExponent;
+}
+
+bool DecimalToExtended80(const std::string& literal, TExtended80& out)
+{
+    const TDecimalLiteral d = SplitLiteral(literal);
+    const long leading = static_cast<long>(d.Digits.size()) + d.Exponent; // value < 10^leading
+    if (d.Digits.empty() || leading < MinDecimalExponent) {
+        out = Pack(d.Negative, 0, 0);
+        return true;
+    }
+    if (leading > MaxDecimalExponent)
+        return false;
+
+    TBigUnsigned numerator(0);
+    for (char c : d.Digits)
+        numerator.MultiplyAdd(10, static_cast<std::uint32_t>(c - '0'));
+    TBigUnsigned denominator(1);
+    if (d.Exponent >= 0)
+        numerator.MultiplyByPower(10, static_cast<unsigned>(d.Exponent));
+    else
+        denominator.MultiplyByPower(10, static_cast<unsigned>(-d.Exponent));
+
+    // The leading bit's exponent is `top` or `top - 1`; scale so that the quotient holds 64 bits
+    // (fewer below the smallest normal, where the last bit's weight is fixed).
+    int top = static_cast<int>(numerator.BitLength()) - static_cast<int>(denominator.BitLength());
+    TQuotient q{};
+    for (;;) {
+        const int lastBit = std::max(top, MinNormalExponent) - 63;
+        TBigUnsigned n = numerator;
+        TBigUnsigned m = denominator;
+        if (lastBit < 0)
+            n.ShiftLeft(static_cast<std::size_t>(-lastBit));
+        else
+            m.ShiftLeft(static_cast<std::size_t>(lastBit));
+        q = Divide(n, m);
+        if (top > MinNormalExponent && !q.Bit64 && (q.Low64 & IntegerBit) == 0) {
+            --top;
+            continue;
+        }
+        break;
+    }
+    std::uint64_t mantissa = q.Low64;
+    int leadingBit = std::max(top, MinNormalExponent);
+    if (q.Rest > 0 || (q.Rest == 0 && (mantissa & 1) != 0)) {
+        if (++mantissa == 0) {
+            mantissa = IntegerBit;
+            ++leadingBit;
+        }
+    }
+    const int exponent = (mantissa & IntegerBit) != 0 ? leadingBit + ExponentBias : 0;
+    if (exponent >= MaxExponent)
+        return false;
+    out = Pack(d.Negative, exponent, mantissa);
+    return true;
+}
+
+std::string Extended80ToDecimal(const TExtended80& bytes)
+{
+    const TUnpacked v = Unpack(bytes);
+    const TExactDecimal exact = ExactDecimal(v);
+    std::string text;
+    if (exact.Digits == "0") {
+        Fixed(exact, v.Negative, text);
+        return text;
+    }
+    // As the IDE writes it: 16 significant digits, and no more decimals than 18.
+    const long integerDigits = static_cast<long>(exact.Digits.size()) + exact.Exponent;
+    const long ideDigits = std::min(IdeDigits, integerDigits + FixedDecimals);
+    if (ideDigits > 0) {
+        TExactDecimal rounded = RoundDigits(exact, static_cast<std::size_t>(ideDigits));
+        StripTrailingZeros(rounded);
+        if (Fixed(rounded, v.Negative, text) && SameValue(text, bytes))
+            return text;
+    }
+    for (std::size_t digits = 16; digits <= 21; ++digits) {
+        TExactDecimal rounded = RoundDigits(exact, digits);
+        StripTrailingZeros(rounded);
+        if (!Fixed(rounded, v.Negative, text))
+            text = Scientific(rounded, v.Negative);
+        if (SameValue(text, bytes))
+            return text;
+    }
+    // Only non-canonical encodings (an integer bit that disagrees with the exponent) get here: no
+    // text gives their bits back, 21 digits give their value.
+    return Scientific(RoundDigits(exact, 21), v.Negative);
 }
