@@ -12,8 +12,11 @@ set(RTL_STREAM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/FormValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormBinaryReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormBinaryWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/CodePages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormTextFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormTextParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormTextWriter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormTextUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormConvert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/Filer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/StringsFiler.cpp

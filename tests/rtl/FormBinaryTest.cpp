@@ -86,7 +86,7 @@ TEST(FormBinary, EncodesEachValueKindAndReadsItBack)
         {"int32 kept wide", Typed(TValueType::vaInt32, 1), Bytes({4, 1, 0, 0, 0})},
         {"empty string", TFormValue::Str(u""), Bytes({6, 0})},
         {"ascii string", TFormValue::Str(u"Hi"), Bytes({6, 2, 'H', 'i'})},
-        {"non-ascii string", TFormValue::Str(u"\u00e4"), Bytes({18, 1, 0, 0, 0, 0xE4, 0})},
+        {"8-bit string", TFormValue::Str(u"\u00e4"), Bytes({6, 1, 0xE4})},
         {"wide string", TFormValue::OfText(TValueType::vaWString, u"A\u20ac"),
          Bytes({18, 2, 0, 0, 0, 'A', 0, 0xAC, 0x20})},
         {"long 8-bit string", TFormValue::OfText(TValueType::vaLString, u"ab"),
@@ -131,9 +131,14 @@ TEST(FormBinary, StringKindFollowsLengthAndCharacters)
         TValueType type;
     } cases[] = {
         {String(255, u'a'), TValueType::vaString},
-        {String(256, u'a'), TValueType::vaWString},
-        {u"caf\u00e9", TValueType::vaWString},
+        {String(256, u'a'), TValueType::vaLString},
+        {u"caf\u00e9", TValueType::vaString},
+        {String(300, u'\u00a9'), TValueType::vaLString},
         {u"\x7f", TValueType::vaString},
+        {u"\u00ff", TValueType::vaString},
+        {u"\u0100", TValueType::vaWString},
+        {u"10 \u20ac", TValueType::vaWString},
+        {String(300, u'a') + u"\u0416", TValueType::vaWString},
     };
     for (const auto& c : cases) {
         const TBytes stream = WriteBinaryForm(FormWith(TFormValue::Str(c.text)));
@@ -343,13 +348,13 @@ TEST(FormBinary, ExtendedValuesOutsideDoubleRangeSaturate)
          2.0},
     };
     for (const auto& c : cases) {
-        const double got = ReadBinaryForm(StreamWith(c.encoded)).FindProperty(u"P")->Float;
+        const double got = ReadBinaryForm(StreamWith(c.encoded)).FindProperty(u"P")->AsDouble();
         EXPECT_EQ(got, c.value) << c.label;
         EXPECT_EQ(std::signbit(got), std::signbit(c.value)) << c.label;
     }
     const double nan = ReadBinaryForm(StreamWith(Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F})))
                            .FindProperty(u"P")
-                           ->Float;
+                           ->AsDouble();
     EXPECT_TRUE(std::isnan(nan));
 }
 

@@ -5,6 +5,18 @@
 
 #include <ostream>
 
+// Text written in a raw literal with "\n" line ends, as the writer ends lines: "\r\n".
+inline std::string Crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
 inline void PrintTo(const TFormObject& form, std::ostream* os)
 {
     try {

@@ -16,15 +16,14 @@ inline const std::string DialogWithFirstChild = R"(object Dialog: TStreamRoot
     Enabled = False
     Align = alClient
     Anchors = [fsBold, fsUnderline]
-    Ratio = 2.5
+    Ratio = 2.500000000000000000
     Font.Size = 12
     Font.Style = [fsItalic]
     Font.Color = clStreamFace
     Items.Strings = (
       'one'
       'two')
-    Glyph.Data = {
-      424D0001}
+    Glyph.Data = {424D0001}
     OnClick = FirstClick
     Buddy = Second
 )";

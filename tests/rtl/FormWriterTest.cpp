@@ -1,4 +1,5 @@
 #include "FormWriter.hpp"
+#include "FormPrinters.hpp"
 #include "FormReader.hpp"
 #include "FormTestClasses.hpp"
 #include "FormTestData.hpp"
@@ -43,7 +44,7 @@ TEST_F(FormWriter, WritingWhatWasReadGivesTheSameForm)
     TStreamRoot root;
     ReadRootComponent(&root, ObjectTextToBinary(DialogText));
     const TBytes written = WriteRootComponent(&root);
-    EXPECT_EQ(ObjectBinaryToText(written), DialogText);
+    EXPECT_EQ(ObjectBinaryToText(written), Crlf(DialogText));
 
     TStreamRoot copy;
     ReadRootComponent(&copy, written);

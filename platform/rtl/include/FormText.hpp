@@ -5,21 +5,62 @@
 // also across lines), identifiers, True/False, nil, [set, elements], (list items), {hex bytes} and
 // <item ... end> collections ("item [n]" gives an item its order). Child positions follow the
 // class name as "[n]".
+//
+// Files: one with a UTF-8 byte-order mark is UTF-8; one without is in an ANSI code page (1252
+// unless the caller names another). Writing keeps the file's encoding and line ends; new text is
+// CRLF in the ANSI code page.
 #pragma once
 
+#include "CodePages.hpp"
 #include "FormValues.hpp"
 
 #include <string>
+#include <vector>
 
-// Parses UTF-8 text (a leading byte-order mark is skipped). Errors raise EParserError naming the
-// line and what was expected.
-RTL_API TFormObject ParseTextForm(const std::string& text);
+// How a text form file stores its characters.
+struct RTL_API TFormTextLayout
+{
+    bool Utf8 = false; // UTF-8 with a byte-order mark; otherwise the ANSI code page
+    int CodePage = DefaultAnsiCodePage;
+    bool Crlf = true;
+    // Characters beyond ASCII inside quotes as themselves (when the encoding has them) rather than
+    // as #n: chosen for files that hold such characters, so that their text comes back as it was.
+    bool LiteralText = false;
 
-// Formats a tree as the field does: two spaces of indentation per level, lists and collections
-// one item per line, binary data in lines of 64 hex digits, strings in parts of 64 characters
-// joined by +, characters outside printable ASCII as #n. Lines end with "\n"; the text is ASCII.
-// Raises EWriteError for what text cannot express (names that are not identifiers, infinite or
-// NaN floats).
+    bool operator==(const TFormTextLayout& other) const;
+};
+
+// A text form file: its lines as characters, how it stores them, and its object tree, whose
+// properties and objects know their lines.
+struct RTL_API TTextFormFile
+{
+    TFormTextLayout Layout;
+    std::vector<String> Lines; // each with its own line end (the last may have none)
+    TFormObject Form;
+};
+
+// Decodes and parses a file. Bytes that the encoding cannot read raise EParserError naming the
+// line and column; so does text that is not one object tree, with what was expected. A code page
+// that is not supported raises EParserError.
+RTL_API TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage = DefaultAnsiCodePage);
+
+// Formats a tree as the IDE writes it: two spaces of indentation per level; strings in parts of
+// 64 characters joined by " +" on lines of their own below "Name = " when longer, apostrophes and
+// control characters as #n; floats with 18 decimals; lists and collections one item per line, a
+// long string item on a line of its own indentation first; binary data on the property's line up
+// to 24 bytes, otherwise in lines of 64 hex digits. Raises EWriteError for what text cannot
+// express (names that are not identifiers, infinite or NaN floats).
+RTL_API std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout = {});
+
+// The file with the properties that changed between `before` and `after` (two writings of the
+// same components) rewritten, added or removed in place: every other line stays as it was. Both
+// trees must have the file's objects; raises EWriteError otherwise.
+RTL_API std::string UpdateTextForm(const TTextFormFile& file, const TFormObject& before,
+                                   const TFormObject& after);
+
+// The file's object tree (ReadTextForm(bytes).Form).
+RTL_API TFormObject ParseTextForm(const std::string& bytes);
+// New text in the default layout (WriteTextForm(form)).
 RTL_API std::string FormToText(const TFormObject& form);
 
 // Text form file contents to a binary form stream, and back.

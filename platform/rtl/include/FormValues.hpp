@@ -1,6 +1,7 @@
 // The value-level model of a form stream: objects with their flags, names, properties and children.
 #pragma once
 
+#include "Extended80.hpp"
 #include "System.hpp"
 
 #include <cstdint>
@@ -59,7 +60,8 @@ struct RTL_API TFormValue
 {
     TValueType Type = TValueType::vaNil;
     std::int64_t Int = 0;                   // integer kinds; vaCurrency holds the value times 10000
-    double Float = 0;                       // vaExtended, vaSingle, vaDate, vaDouble
+    double Float = 0;                       // vaSingle, vaDate, vaDouble
+    TExtended80 Ext{};                      // vaExtended, exactly as stored
     String Text;                            // string kinds and vaIdent
     TBytes Data;                            // vaBinary
     std::vector<String> Names;              // vaSet: the element names
@@ -68,7 +70,8 @@ struct RTL_API TFormValue
 
     // The smallest of vaInt8, vaInt16, vaInt32 and vaInt64 that holds the value.
     static TFormValue Integer(std::int64_t value);
-    // vaString for at most 255 ASCII characters, vaWString otherwise.
+    // As the platform's converter chooses: 8-bit text (no character beyond U+00FF) is vaString up to
+    // 255 characters and vaLString beyond; other text is vaWString.
     static TFormValue Str(const String& text);
     static TFormValue Boolean(bool value);
     static TFormValue Ident(const String& name);
@@ -78,6 +81,7 @@ struct RTL_API TFormValue
     static TFormValue ListOf(std::vector<TFormValue> items);
     static TFormValue Collection(std::vector<TFormCollectionItem> items);
     static TFormValue Extended(double value);
+    static TFormValue Extended(const TExtended80& value);
     static TFormValue Single(float value);
     static TFormValue Double(double value);
     static TFormValue Date(double value);
@@ -88,6 +92,8 @@ struct RTL_API TFormValue
     bool IsInteger() const;
     bool IsString() const;
     bool IsFloat() const;
+    // The value of a float kind as a double (vaExtended rounded to nearest).
+    double AsDouble() const;
 
     bool operator==(const TFormValue& other) const;
     bool operator!=(const TFormValue& other) const { return !(*this == other); }
@@ -97,6 +103,10 @@ struct RTL_API TFormProperty
 {
     String Name; // dotted for nested properties: "Font.Style", "Items.Strings"
     TFormValue Value;
+    // The text lines that hold the property (1-based, inclusive) when it was parsed from text;
+    // not part of the comparison.
+    int FirstLine = 0;
+    int LastLine = 0;
 
     bool operator==(const TFormProperty& other) const;
 };
@@ -118,6 +128,9 @@ struct RTL_API TFormObject
     String Name;
     std::vector<TFormProperty> Properties;
     std::vector<TFormObject> Children;
+    // The text lines of the header and of the "end" when it was parsed from text; not compared.
+    int FirstLine = 0;
+    int EndLine = 0;
 
     // The first property of this name (exact match), or nullptr.
     const TFormValue* FindProperty(const String& name) const;

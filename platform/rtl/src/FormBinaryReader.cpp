@@ -148,9 +148,7 @@ private:
             v.Int = FIn.Signed(8, u"vaInt64");
             break;
         case TValueType::vaExtended: {
-            TExtended80 raw{};
-            std::memcpy(raw.data(), FIn.Take(raw.size(), u"vaExtended"), raw.size());
-            v.Float = Extended80ToDouble(raw);
+            std::memcpy(v.Ext.data(), FIn.Take(v.Ext.size(), u"vaExtended"), v.Ext.size());
             break;
         }
         case TValueType::vaSingle: {

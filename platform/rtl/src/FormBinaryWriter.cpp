@@ -144,11 +144,9 @@ private:
         case TValueType::vaCurrency:
             LittleEndian(static_cast<std::uint64_t>(v.Int), 8);
             break;
-        case TValueType::vaExtended: {
-            const TExtended80 raw = DoubleToExtended80(v.Float);
-            FOut.insert(FOut.end(), raw.begin(), raw.end());
+        case TValueType::vaExtended:
+            FOut.insert(FOut.end(), v.Ext.begin(), v.Ext.end());
             break;
-        }
         case TValueType::vaSingle: {
             const auto f = static_cast<float>(v.Float);
             std::uint32_t bits = 0;

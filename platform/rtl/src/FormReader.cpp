@@ -324,7 +324,7 @@ private:
     static double Float(PPropInfo prop, const TFormValue& v)
     {
         if (v.IsFloat())
-            return v.Float;
+            return v.AsDouble();
         if (v.Type == TValueType::vaCurrency)
             return static_cast<double>(v.Int) / 10000.0;
         if (v.IsInteger())

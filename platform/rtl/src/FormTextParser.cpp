@@ -1,8 +1,9 @@
 // The strict text form parser: recursive descent over the decoded characters, with the line number
 // in every error.
-#include "FormText.hpp"
+#include "FormTextParser.hpp"
 
 #include "Classes.hpp"
+#include "Extended80.hpp"
 
 #include <charconv>
 #include <limits>
@@ -50,16 +51,14 @@ bool AddDigit(std::uint64_t& value, unsigned base, unsigned digit, std::uint64_t
 class TTextFormParser
 {
 public:
-    explicit TTextFormParser(String text) : FText(std::move(text))
-    {
-        if (!FText.empty() && FText[0] == 0xFEFF)
-            FPos = 1;
-    }
+    explicit TTextFormParser(const String& text) : FText(text) {}
 
     TFormObject Parse()
     {
         TFormObject root = Object(0);
         SkipBlanks();
+        if (IsObjectKeyword(PeekWord()))
+            Error(u"a second root object; a form file holds one object tree");
         if (!AtEnd())
             Expected(u"end of file after the root object's 'end'");
         return root;
@@ -161,6 +160,7 @@ private:
         Enter(depth);
         TFormObject obj;
         const String keyword = PeekWord();
+        obj.FirstLine = FLine;
         if (!IsObjectKeyword(keyword))
             Expected(u"'object', 'inherited' or 'inline'");
         Identifier(false, keyword);
@@ -190,6 +190,7 @@ private:
             obj.Children.push_back(Object(depth + 1));
         }
         Identifier(false, u"'end'");
+        obj.EndLine = FLine;
         return obj;
     }
 
@@ -210,8 +211,10 @@ private:
     {
         TFormProperty prop;
         prop.Name = Identifier(true, u"a property name");
+        prop.FirstLine = FLine;
         Expect(u'=', u"'=' after " + prop.Name);
         prop.Value = Value(depth);
+        prop.LastLine = FLine;
         return prop;
     }
 
@@ -314,10 +317,14 @@ private:
         }
         if (suffix == u's')
             return TFormValue::Single(ParseFloat<float>(literal));
+        if (suffix == 0) {
+            TExtended80 value{};
+            if (!DecimalToExtended80(literal, value))
+                Error(u"number out of range: " + UTF8Decode(literal));
+            return TFormValue::Extended(value);
+        }
         const double d = ParseFloat<double>(literal);
-        return suffix == u'd'   ? TFormValue::Date(d)
-               : suffix == u'f' ? TFormValue::Double(d)
-                                : TFormValue::Extended(d);
+        return suffix == u'd' ? TFormValue::Date(d) : TFormValue::Double(d);
     }
 
     template <class F> F ParseFloat(const std::string& literal) const
@@ -478,7 +485,7 @@ private:
 
 } // namespace
 
-TFormObject ParseTextForm(const std::string& text)
+TFormObject ParseFormCharacters(const String& text)
 {
-    return TTextFormParser(UTF8Decode(text)).Parse();
+    return TTextFormParser(text).Parse();
 }

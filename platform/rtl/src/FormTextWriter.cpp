@@ -1,16 +1,16 @@
-// The text form writer: the field's layout, deterministic, and always parseable back to the same tree.
-#include "FormText.hpp"
-
+// The text form writer: the IDE's layout, deterministic, and always parseable back to the same tree.
 #include "Classes.hpp"
+#include "FormTextFile.hpp"
 
 #include <charconv>
 #include <cmath>
 
 namespace {
 
-// Line widths: hex digits of binary data per line, characters of a string per part.
-constexpr std::size_t HexDigitsPerLine = 64;
+// Characters of a string per part, bytes of binary data on one line and on the property's line.
 constexpr std::size_t StringPartWidth = 64;
+constexpr std::size_t BytesPerLine = 32;
+constexpr std::size_t BytesOnPropertyLine = 24;
 
 bool IsIdentStart(char16_t c)
 {
@@ -36,22 +36,26 @@ bool IsIdentifier(const String& s, bool dotted)
     return !atStart;
 }
 
-std::string Ascii8(const String& s)
+String Ascii(const std::string& s)
 {
-    return UTF8Encode(s);
-}
-
-std::string Decimal(std::int64_t v)
-{
-    return Ascii8(IntToStr(v));
+    return String(s.begin(), s.end());
 }
 
 class TTextFormWriter
 {
 public:
-    std::string Write(const TFormObject& form)
+    explicit TTextFormWriter(const TFormTextLayout& layout) : FLayout(layout), FLineEnd(LineEnd(layout)) {}
+
+    String Write(const TFormObject& form)
     {
         Object(form, 0);
+        return std::move(FOut);
+    }
+
+    String WriteProperty(const TFormProperty& p, int level)
+    {
+        Property(p, level);
+        FOut += FLineEnd;
         return std::move(FOut);
     }
 
@@ -61,45 +65,46 @@ private:
         throw EWriteError(u"Cannot write text form: " + what);
     }
 
-    static std::string Name(const String& s, bool dotted, const char16_t* what)
+    static String Name(const String& s, bool dotted, const char16_t* what)
     {
         if (!IsIdentifier(s, dotted))
             Fail(String(what) + u" '" + s + u"' is not an identifier");
-        return Ascii8(s);
+        return s;
     }
 
-    void Indent(int level) { FOut.append(static_cast<std::size_t>(level) * 2, ' '); }
+    void Indent(int level) { FOut.append(static_cast<std::size_t>(level) * 2, u' '); }
 
     void NewLine(int level)
     {
-        FOut += '\n';
+        FOut += FLineEnd;
         Indent(level);
     }
 
     void Object(const TFormObject& obj, int level)
     {
         Indent(level);
-        FOut += (obj.Flags & ffInline) ? "inline " : (obj.Flags & ffInherited) ? "inherited " : "object ";
+        FOut += (obj.Flags & ffInline) ? u"inline " : (obj.Flags & ffInherited) ? u"inherited " : u"object ";
         if (!obj.Name.empty())
-            FOut += Name(obj.Name, false, u"object name") + ": ";
+            FOut += Name(obj.Name, false, u"object name") + u": ";
         FOut += Name(obj.ClassName, true, u"class name");
         if (obj.Flags & ffChildPos)
-            FOut += " [" + Decimal(obj.ChildPos) + "]";
-        FOut += '\n';
+            FOut += u" [" + IntToStr(obj.ChildPos) + u"]";
+        FOut += FLineEnd;
         for (const auto& p : obj.Properties) {
             Property(p, level + 1);
-            FOut += '\n';
+            FOut += FLineEnd;
         }
         for (const auto& child : obj.Children)
             Object(child, level + 1);
         Indent(level);
-        FOut += "end\n";
+        FOut += u"end" + FLineEnd;
     }
 
+    // "Name = value"; a string of more than one part starts on the next line, after "= ".
     void Property(const TFormProperty& p, int level)
     {
         Indent(level);
-        FOut += Name(p.Name, true, u"property name") + " =";
+        FOut += Name(p.Name, true, u"property name") + u" = ";
         if (p.Value.IsString()) {
             const auto parts = StringParts(p.Value.Text);
             if (parts.size() > 1) {
@@ -108,60 +113,57 @@ private:
                 return;
             }
         }
-        FOut += ' ';
         Value(p.Value, level);
     }
 
-    // Printable ASCII goes inside quotes (a quote doubled), everything else as #n; each part holds
-    // StringPartWidth characters of the text.
-    static std::vector<std::string> StringParts(const String& text)
+    // What may stand inside quotes does; apostrophes, control characters and what the encoding
+    // cannot hold are #n. Each part holds StringPartWidth characters of the text.
+    std::vector<String> StringParts(const String& text) const
     {
-        std::vector<std::string> parts(1);
+        std::vector<String> parts(1);
         bool quoted = false;
         std::size_t inPart = 0;
         for (char16_t c : text) {
             if (inPart == StringPartWidth) {
                 if (quoted)
-                    parts.back() += '\'';
+                    parts.back() += u'\'';
                 parts.emplace_back();
                 quoted = false;
                 inPart = 0;
             }
             ++inPart;
-            std::string& part = parts.back();
-            if (c >= 0x20 && c < 0x7F) {
+            String& part = parts.back();
+            if (c != u'\'' && CanStoreLiterally(FLayout, c)) {
                 if (!quoted)
-                    part += '\'';
+                    part += u'\'';
                 quoted = true;
-                part += static_cast<char>(c);
-                if (c == u'\'')
-                    part += '\'';
+                part += c;
             } else {
                 if (quoted)
-                    part += '\'';
+                    part += u'\'';
                 quoted = false;
-                part += '#' + Decimal(c);
+                part += u'#' + IntToStr(static_cast<int>(c));
             }
         }
         if (quoted)
-            parts.back() += '\'';
+            parts.back() += u'\'';
         if (parts.back().empty())
-            parts.back() = "''";
+            parts.back() = u"''";
         return parts;
     }
 
-    void Parts(const std::vector<std::string>& parts, int level)
+    void Parts(const std::vector<String>& parts, int level)
     {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             if (i > 0) {
-                FOut += " +";
+                FOut += u" +";
                 NewLine(level);
             }
             FOut += parts[i];
         }
     }
 
-    static std::string Float(double d, TValueType type)
+    static String Float(double d, TValueType type)
     {
         if (!std::isfinite(d))
             Fail(u"a " + ValueTypeName(type) + u" value is not finite");
@@ -173,10 +175,17 @@ private:
         // A float needs a point or an exponent so that it does not read back as an integer.
         if (s.find_first_of(".e") == std::string::npos)
             s += ".0";
-        return s;
+        return Ascii(s);
     }
 
-    static std::string Currency(std::int64_t scaled)
+    static String Extended(const TExtended80& value)
+    {
+        if (!IsFiniteExtended80(value))
+            Fail(u"a vaExtended value is not finite");
+        return Ascii(Extended80ToDecimal(value));
+    }
+
+    static String Currency(std::int64_t scaled)
     {
         const bool negative = scaled < 0;
         const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : scaled;
@@ -186,20 +195,37 @@ private:
             decimals.pop_back();
         if (!decimals.empty())
             s += '.' + decimals;
-        return s + 'c';
+        return Ascii(s + 'c');
     }
 
     void Hex(const TBytes& data, int level)
     {
-        static const char digits[] = "0123456789ABCDEF";
-        FOut += '{';
+        static const char16_t digits[] = u"0123456789ABCDEF";
+        const bool oneLine = data.size() <= BytesOnPropertyLine;
+        FOut += u'{';
         for (std::size_t i = 0; i < data.size(); ++i) {
-            if (i % (HexDigitsPerLine / 2) == 0)
+            if (!oneLine && i % BytesPerLine == 0)
                 NewLine(level + 1);
             FOut += digits[data[i] >> 4];
             FOut += digits[data[i] & 0x0F];
         }
-        FOut += '}';
+        FOut += u'}';
+    }
+
+    // A list item on a line of its own; a string of several parts gets an empty line of the item's
+    // indentation first and its parts one level deeper.
+    void ListItem(const TFormValue& item, int level)
+    {
+        NewLine(level);
+        if (item.IsString()) {
+            const auto parts = StringParts(item.Text);
+            if (parts.size() > 1) {
+                NewLine(level + 1);
+                Parts(parts, level + 1);
+                return;
+            }
+        }
+        Value(item, level);
     }
 
     // A value starting on the current line, whose own lines are indented below `level`.
@@ -210,19 +236,19 @@ private:
         case TValueType::vaInt16:
         case TValueType::vaInt32:
         case TValueType::vaInt64:
-            FOut += Decimal(v.Int);
+            FOut += IntToStr(v.Int);
             break;
         case TValueType::vaExtended:
-            FOut += Float(v.Float, v.Type);
+            FOut += Extended(v.Ext);
             break;
         case TValueType::vaSingle:
-            FOut += Float(v.Float, v.Type) + 's';
+            FOut += Float(v.Float, v.Type) + u's';
             break;
         case TValueType::vaDate:
-            FOut += Float(v.Float, v.Type) + 'd';
+            FOut += Float(v.Float, v.Type) + u'd';
             break;
         case TValueType::vaDouble:
-            FOut += Float(v.Float, v.Type) + 'f';
+            FOut += Float(v.Float, v.Type) + u'f';
             break;
         case TValueType::vaCurrency:
             FOut += Currency(v.Int);
@@ -237,58 +263,63 @@ private:
             FOut += Name(v.Text, true, u"identifier");
             break;
         case TValueType::vaFalse:
-            FOut += "False";
+            FOut += u"False";
             break;
         case TValueType::vaTrue:
-            FOut += "True";
+            FOut += u"True";
             break;
         case TValueType::vaNil:
-            FOut += "nil";
+            FOut += u"nil";
             break;
         case TValueType::vaSet:
-            FOut += '[';
+            FOut += u'[';
             for (std::size_t i = 0; i < v.Names.size(); ++i)
-                FOut += (i ? ", " : "") + Name(v.Names[i], false, u"set element");
-            FOut += ']';
+                FOut += (i ? u", " : u"") + Name(v.Names[i], false, u"set element");
+            FOut += u']';
             break;
         case TValueType::vaList:
-            FOut += '(';
-            for (const auto& item : v.List) {
-                NewLine(level + 1);
-                Value(item, level + 1);
-            }
-            FOut += ')';
+            FOut += u'(';
+            for (const auto& item : v.List)
+                ListItem(item, level + 1);
+            FOut += u')';
             break;
         case TValueType::vaBinary:
             Hex(v.Data, level);
             break;
         case TValueType::vaCollection:
-            FOut += '<';
+            FOut += u'<';
             for (const auto& item : v.Items) {
                 NewLine(level + 1);
-                FOut += "item";
+                FOut += u"item";
                 if (item.HasOrder)
-                    FOut += " [" + Decimal(item.Order) + "]";
+                    FOut += u" [" + IntToStr(item.Order) + u"]";
                 for (const auto& p : item.Properties) {
-                    FOut += '\n';
+                    FOut += FLineEnd;
                     Property(p, level + 2);
                 }
                 NewLine(level + 1);
-                FOut += "end";
+                FOut += u"end";
             }
-            FOut += '>';
+            FOut += u'>';
             break;
         default:
             Fail(ValueTypeName(v.Type) + u" has no text form");
         }
     }
 
-    std::string FOut;
+    const TFormTextLayout& FLayout;
+    const String FLineEnd;
+    String FOut;
 };
 
 } // namespace
 
-std::string FormToText(const TFormObject& form)
+String PropertyText(const TFormProperty& property, int level, const TFormTextLayout& layout)
 {
-    return TTextFormWriter().Write(form);
+    return TTextFormWriter(layout).WriteProperty(property, level);
+}
+
+std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout)
+{
+    return EncodeFormText(TTextFormWriter(layout).Write(form), layout);
 }

@@ -56,10 +56,13 @@ TFormValue TFormValue::Integer(std::int64_t value)
 
 TFormValue TFormValue::Str(const String& text)
 {
-    bool ascii = text.size() <= 255;
-    for (std::size_t i = 0; ascii && i < text.size(); ++i)
-        ascii = text[i] < 0x80;
-    return OfText(ascii ? TValueType::vaString : TValueType::vaWString, text);
+    bool eightBit = true;
+    for (std::size_t i = 0; eightBit && i < text.size(); ++i)
+        eightBit = text[i] <= 0xFF;
+    const TValueType kind = !eightBit            ? TValueType::vaWString
+                            : text.size() <= 255 ? TValueType::vaString
+                                                 : TValueType::vaLString;
+    return OfText(kind, text);
 }
 
 TFormValue TFormValue::OfText(TValueType type, const String& text)
@@ -123,7 +126,13 @@ TFormValue OfFloat(TValueType type, double value)
 
 TFormValue TFormValue::Extended(double value)
 {
-    return OfFloat(TValueType::vaExtended, value);
+    return Extended(DoubleToExtended80(value));
+}
+TFormValue TFormValue::Extended(const TExtended80& value)
+{
+    TFormValue v = Of(TValueType::vaExtended);
+    v.Ext = value;
+    return v;
 }
 TFormValue TFormValue::Single(float value)
 {
@@ -163,10 +172,16 @@ bool TFormValue::IsFloat() const
            Type == TValueType::vaDouble;
 }
 
+double TFormValue::AsDouble() const
+{
+    return Type == TValueType::vaExtended ? Extended80ToDouble(Ext) : Float;
+}
+
 bool TFormValue::operator==(const TFormValue& other) const
 {
-    return Type == other.Type && Int == other.Int && SameBits(Float, other.Float) && Text == other.Text &&
-           Data == other.Data && Names == other.Names && List == other.List && Items == other.Items;
+    return Type == other.Type && Int == other.Int && SameBits(Float, other.Float) && Ext == other.Ext &&
+           Text == other.Text && Data == other.Data && Names == other.Names && List == other.List &&
+           Items == other.Items;
 }
 
 bool TFormProperty::operator==(const TFormProperty& other) const

@@ -1,0 +1,7 @@
+// The text form parser over decoded characters, for the file reader.
+#pragma once
+
+#include "FormValues.hpp"
+
+// Parses one object tree; errors raise EParserError naming the line and what was expected.
+TFormObject ParseFormCharacters(const String& text);
