@@ -1,6 +1,7 @@
 // The host's commands; each prints its result and returns the exit code.
 #pragma once
 
+#include "CodePages.hpp"
 #include "System.hpp"
 
 #include <functional>
@@ -9,9 +10,10 @@ struct TOptions
 {
     bool Json = false;
     bool Trace = false;
-    String Input; // --input: the user's actions for the headless backend
-    String Form;  // --form: a text form file that holds the component
-    String Rgba;  // --rgba: where the picture command writes the pixels
+    String Input;                       // --input: the user's actions for the headless backend
+    String Form;                        // --form: a text form file that holds the component
+    int CodePage = DefaultAnsiCodePage; // --code-page: of a form file without a byte-order mark
+    String Rgba;                        // --rgba: where the picture command writes the pixels
 };
 
 // Runs a command; an exception out of it becomes a message on stderr and exit code 1.

@@ -44,6 +44,7 @@ TDesignedForm::~TDesignedForm() = default;
 void TDesignedForm::Reset()
 {
     FPlaces.clear();
+    FFile = TTextFormFile{};
     FRoot = std::make_unique<TForm>(nullptr, 0);
     FRoot->SetName(u"Form1");
     FRoot->SetCaption(u"Form1");
@@ -54,7 +55,8 @@ void TDesignedForm::Reset()
 
 void TDesignedForm::Load(const String& path)
 {
-    TFormObject stored = ReadFormFile(path);
+    TTextFormFile file = ReadFormFile(path);
+    TFormObject stored = file.Form;
     const auto fail = [&path](const String& why) {
         throw EReadError(u"Cannot read form file " + path + u": " + why);
     };
@@ -80,6 +82,7 @@ void TDesignedForm::Load(const String& path)
             FPlaces[c] = CascadePlace(unplaced++);
     FFileName = path;
     FSaved = Written();
+    FFile = std::move(file);
 }
 
 std::vector<TComponent*> TDesignedForm::Components() const
@@ -157,7 +160,10 @@ void TDesignedForm::Save(const String& path)
     TFormObject form = Written();
     if (form == FSaved && !FFileName.empty() && SameFile(path, FFileName) && FileExists(path))
         return;
-    WriteFormFile(path, form);
+    // A file read or saved before keeps its lines, encoding and line ends; a new one is CRLF.
+    const std::string text = FFile.Lines.empty() ? FormToText(form) : UpdatedFormText(FFile, FSaved, form);
+    WriteFormFile(path, text);
+    FFile = ReadTextForm(text, FFile.Layout.CodePage);
     FFileName = path;
     FSaved = std::move(form);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DesignEditors.hpp"
-#include "FormValues.hpp"
+#include "FormText.hpp"
 
 #include <functional>
 #include <map>
@@ -86,4 +86,5 @@ private:
     std::map<const TComponent*, TDesignRect> FPlaces;
     String FFileName;
     TFormObject FSaved;
+    TTextFormFile FFile; // the text last read or saved, whose lines a save keeps
 };

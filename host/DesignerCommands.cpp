@@ -122,7 +122,8 @@ int EditCommand(const String& package, const String& className, const String& pr
     if (options.Input.empty())
         TUserInput::OsWindows(); // says so before anything loads
     const bool withForm = !options.Form.empty();
-    const TFormObject stored = withForm ? ReadFormFile(options.Form) : TFormObject{};
+    const TTextFormFile file = withForm ? ReadFormFile(options.Form, options.CodePage) : TTextFormFile{};
+    const TFormObject& stored = file.Form;
     TDesignSession session(package);
     TComponent* component = session.Drop(session.RegisteredClass(className));
     if (withForm)
@@ -150,7 +151,7 @@ int EditCommand(const String& package, const String& className, const String& pr
     if (withForm) {
         const TFormObject formAfter = FormOf(component);
         if (formAfter != formBefore) {
-            WriteFormFile(options.Form, formAfter);
+            WriteFormFile(options.Form, UpdatedFormText(file, formBefore, formAfter));
             written = true;
         }
     }

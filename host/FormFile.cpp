@@ -55,11 +55,11 @@ std::string ReadFormText(const String& path)
 }
 } // namespace
 
-TFormObject ReadFormFile(const String& path)
+TTextFormFile ReadFormFile(const String& path, int codePage)
 {
     const std::string text = ReadFormText(path);
     try {
-        return ParseTextForm(text);
+        return ReadTextForm(text, codePage);
     } catch (const Exception& e) {
         Fail(path, e.Message);
     }
@@ -82,7 +82,16 @@ TFormObject FormOf(TComponent* component)
     return WriteComponentTree(component);
 }
 
-void WriteFormFile(const String& path, const TFormObject& form)
+std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after)
 {
-    ReplaceFileContents(path, FormToText(form));
+    try {
+        return UpdateTextForm(file, before, after);
+    } catch (const EWriteError&) {
+        return WriteTextForm(after, file.Layout);
+    }
+}
+
+void WriteFormFile(const String& path, const std::string& text)
+{
+    ReplaceFileContents(path, text);
 }

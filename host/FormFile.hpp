@@ -2,11 +2,12 @@
 #pragma once
 
 #include "Classes.hpp"
-#include "FormValues.hpp"
+#include "FormText.hpp"
 
-// The file's top object, parsed; raises EReadError naming the file for a file that cannot be
-// read or parsed, that is not a regular file or that is larger than 16 MiB.
-TFormObject ReadFormFile(const String& path);
+// The file decoded (in `codePage` unless it starts with a UTF-8 byte-order mark) and parsed;
+// raises EReadError naming the file for a file that cannot be read, decoded or parsed, that is
+// not a regular file or that is larger than 16 MiB.
+TTextFormFile ReadFormFile(const String& path, int codePage = DefaultAnsiCodePage);
 
 // Gives `component` the object's name and properties. The object's class must be the
 // component's; raises EReadError naming the file otherwise and for what the reader rejects.
@@ -15,7 +16,12 @@ void LoadComponent(TComponent* component, const TFormObject& form, const String&
 // The component as the form writer writes it.
 TFormObject FormOf(TComponent* component);
 
-// Replaces the file's contents with the form (see ReplaceFileContents: through an exclusive
+// The file's text with what changed from `before` to `after` (writings of the components read
+// from it): only the lines of changed properties differ. When components were added or removed,
+// the whole of `after` in the file's encoding and line ends.
+std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after);
+
+// Replaces the file's contents with the text (see ReplaceFileContents: through an exclusive
 // temporary file beside it, keeping its mode, through a link to its target; a read-only file is
 // refused). Raises EWriteError naming the file.
-void WriteFormFile(const String& path, const TFormObject& form);
+void WriteFormFile(const String& path, const std::string& text);

@@ -7,6 +7,7 @@
 #include "DesignerCommands.hpp"
 #include "SysUtils.hpp"
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -15,7 +16,8 @@ int Usage()
     WriteErr(u"usage: bplhost info PKG [--json]\n"
              u"       bplhost load PKG [--trace] [--json]\n"
              u"       bplhost inspect PKG CLASS [--json]\n"
-             u"       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE] [--json]\n"
+             u"       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE]\n"
+             u"                    [--code-page N] [--json]\n"
              u"       bplhost picture FILE [--rgba OUT]\n"
              u"       bplhost design PKG [--form FILE]\n");
     return 2;
@@ -40,6 +42,8 @@ int main(int argc, char** argv)
             options.Input = argList[++i];
         else if (arg == u"--form" && hasValue)
             options.Form = argList[++i];
+        else if (arg == u"--code-page" && hasValue)
+            options.CodePage = std::atoi(UTF8Encode(argList[++i]).c_str());
         else if (arg == u"--rgba" && hasValue)
             options.Rgba = argList[++i];
         else if (arg.rfind(u"--", 0) == 0)

@@ -174,6 +174,68 @@ TEST_F(DesignerCommands, EditOfAFormFileWritesTheChangedValuesBack)
 }
 
 namespace {
+// An IDE-style file: the title holds a copyright sign and apostrophes; each fixture stores it in
+// another encoding and with other line ends.
+struct IdeFile
+{
+    const char* Label;
+    std::string Before; // the file as the IDE wrote it
+    std::string After;  // after the edit: only the changed lines differ
+};
+std::ostream& operator<<(std::ostream& os, const IdeFile& c)
+{
+    return os << c.Label;
+}
+class EditOfAnIdeFile : public DesignerCommands, public ::testing::WithParamInterface<IdeFile>
+{};
+
+std::string IdeText(const std::string& copyright, const std::string& fillMode, const std::string& lineEnd)
+{
+    const std::string lines[] = {"object Chart1: TDravon",
+                                 "  BackImage.Name = 'old.bmp'",
+                                 "  BackImage.FillMode = " + fillMode,
+                                 "  Title = '" + copyright + " 2026 Zarn, '#39'Druck'#39",
+                                 "  ShowLegend = False",
+                                 "end"};
+    std::string text;
+    for (const auto& line : lines)
+        text += line + lineEnd;
+    return text;
+}
+} // namespace
+
+TEST_P(EditOfAnIdeFile, ChangesOnlyTheLinesOfChangedValues)
+{
+    const fs::path form = Dir / "Unit1.dfm";
+    WriteText(form, GetParam().Before);
+    const Captured c = Edit("choose CBFillMode bfStretch\nclick SBOK\n", form.string());
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(c.Out.find(R"j("formWritten":true)j"), std::string::npos) << c.Out;
+    EXPECT_EQ(ReadText(form), GetParam().After);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encodings, EditOfAnIdeFile,
+    ::testing::Values(
+        IdeFile{"Ansi1252Crlf", IdeText("\xA9", "bfTile", "\r\n"), IdeText("\xA9", "bfStretch", "\r\n")},
+        IdeFile{"Utf8MarkLf", "\xEF\xBB\xBF" + IdeText("\xC2\xA9", "bfTile", "\n"),
+                "\xEF\xBB\xBF" + IdeText("\xC2\xA9", "bfStretch", "\n")},
+        IdeFile{"CodesOnly", IdeText("'#169'", "bfTile", "\r\n"), IdeText("'#169'", "bfStretch", "\r\n")}),
+    [](const ::testing::TestParamInfo<IdeFile>& info) { return std::string(info.param.Label); });
+
+TEST_F(DesignerCommands, EditAddsANewValueBelowTheOneBeforeIt)
+{
+    const fs::path form = Dir / "Unit1.dfm";
+    WriteText(form, IdeText("\xA9", "bfTile", "\r\n"));
+    const Captured c = Edit("click CBIncldPath\nclick SBOK\n", form.string());
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    std::string expected = IdeText("\xA9", "bfTile", "\r\n");
+    const std::string name = "  BackImage.Name = 'old.bmp'\r\n";
+    expected.insert(expected.find(name) + name.size(), "  BackImage.IncldPath = True\r\n");
+    EXPECT_EQ(ReadText(form), expected);
+}
+
+namespace {
 struct NamedScript : TLabelledCase
 {
     const char* Script;
@@ -238,7 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // writer then refused.
                       BadForm{"NameNotAnIdentifier",
                               "object Charts0BackImage.Name01983306162: TDravon\n  Title = 'Mont'\nend\n",
-                              "is not a valid identifier"}),
+                              "is not a valid identifier"},
+                      BadForm{"BadUtf8", "\xEF\xBB\xBFobject Chart1: TDravon\n  Title = '\xC3'\nend\n",
+                              "Line 2, column 12"},
+                      BadForm{"SecondRoot", "object Chart1: TDravon\nend\nobject Chart2: TDravon\nend\n",
+                              "Line 3: a second root object"}),
     CaseLabel());
 
 TEST_F(DesignerCommands, AScriptThatRunsOutFailsAndLeavesTheFormFile)

@@ -310,9 +310,10 @@ TEST_F(DesignerModel, ClosingAsksOnlyWhenChangedAndFollowsTheAnswer)
 
 TEST_F(DesignerModel, AFormFileIsReadWithItsComponentsAndAnUnchangedSaveLeavesItByteForByte)
 {
-    const std::string text = "object MainForm: TMainForm\n  Caption = 'Sales'\n  object Chart7: TDravon\n"
-                             "    BackImage.FillMode = bfStretch\n    Title = 'Q1'\n  end\n"
-                             "  object Dial1: TDialMeter\n  end\nend   \n";
+    const std::string text =
+        "object MainForm: TMainForm\n  Caption = 'Sales \xA9'\n  object Chart7: TDravon\n"
+        "    BackImage.FillMode = bfStretch\n    Title = 'Q1'\n  end\n"
+        "  object Dial1: TDialMeter\n  end\nend   \n";
     WriteText(Dir / "main.dfm", text);
     Form->Load(UTF8Decode((Dir / "main.dfm").string()));
     ASSERT_EQ(Form->Components().size(), 2u);
@@ -328,10 +329,13 @@ TEST_F(DesignerModel, AFormFileIsReadWithItsComponentsAndAnUnchangedSaveLeavesIt
     Form->Save(UTF8Decode((Dir / "main.dfm").string()));
     EXPECT_EQ(ReadText(Dir / "main.dfm"), text);
 
-    // With a change the writer writes it, the root's class kept.
+    // With a change only its line is written, the root's class and the 8-bit caption kept.
     TInspectorView view = InspectorOf(Form->Components()[0]);
     ASSERT_FALSE(view.SetValue(view.LineOf(u"Title"), u"Q2").has_value());
     Form->Save(UTF8Decode((Dir / "main.dfm").string()));
+    std::string changed = text;
+    changed.replace(changed.find("'Q1'"), 4, "'Q2'");
+    EXPECT_EQ(ReadText(Dir / "main.dfm"), changed);
     const TFormObject saved = ParseTextForm(ReadText(Dir / "main.dfm"));
     EXPECT_EQ(UTF8Encode(saved.ClassName), "TMainForm");
     EXPECT_EQ(UTF8Encode(saved.Children.at(0).FindProperty(u"Title")->Text), "Q2");
