@@ -41,15 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<TComponent> component(Session->Drop(chart));
     TFormObject written;
     try {
-        LoadComponent(component.get(), ReadFormFile(FormPath), FormPath);
+        LoadComponent(component.get(), ReadFormFile(FormPath).Form, FormPath);
         written = FormOf(component.get());
     } catch (const EReadError&) {
         return 0;
     }
     component.reset(); // its name is free again for the second reading
-    WriteFormFile(WrittenPath, written);
+    WriteFormFile(WrittenPath, FormToText(written));
     std::unique_ptr<TComponent> again(Session->Drop(chart));
-    LoadComponent(again.get(), ReadFormFile(WrittenPath), WrittenPath);
+    LoadComponent(again.get(), ReadFormFile(WrittenPath).Form, WrittenPath);
     if (FormOf(again.get()) != written)
         std::abort();
     return 0;
