@@ -213,4 +213,21 @@ TEST(TextFormFile, LongEightBitStringsAreLongEightBitInTheBinaryForm)
     EXPECT_EQ(form.FindProperty(u"Q")->Type, TValueType::vaString);
 }
 
+TEST(TextFormFile, ExtendedValuesKeepEveryBitThroughTextAndBinary)
+{
+    const std::string text = "object A: TA\r\n"
+                             "  Ratio = 0.420905185186711600\r\n"
+                             "  Largest = 1.189731495357231765E4932\r\n"
+                             "  Smallest = 3.645199531882475E-4951\r\n"
+                             "end\r\n";
+    const TBytes binary = ObjectTextToBinary(text);
+    const TFormObject form = ReadBinaryForm(binary);
+    EXPECT_EQ(form.FindProperty(u"Ratio")->Ext,
+              (TExtended80{0x30, 0xFF, 0xFF, 0x2F, 0x6A, 0xE2, 0x80, 0xD7, 0xFD, 0x3F}));
+    EXPECT_EQ(form.FindProperty(u"Largest")->Ext,
+              (TExtended80{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x7F}));
+    EXPECT_EQ(form.FindProperty(u"Smallest")->Ext, (TExtended80{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ObjectBinaryToText(binary), text);
+}
+
 } // namespace

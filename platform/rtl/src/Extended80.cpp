@@ -428,9 +428,18 @@ bool DecimalToExtended80(const std::string& literal, TExtended80& out)
     if (leading > MaxDecimalExponent)
         return false;
 
+    // Nine digits at a time: 10^9 fits a limb.
     TBigUnsigned numerator(0);
-    for (char c : d.Digits)
-        numerator.MultiplyAdd(10, static_cast<std::uint32_t>(c - '0'));
+    for (std::size_t i = 0; i < d.Digits.size(); i += 9) {
+        const std::size_t count = std::min<std::size_t>(9, d.Digits.size() - i);
+        std::uint32_t chunk = 0;
+        std::uint32_t scale = 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            chunk = chunk * 10 + static_cast<std::uint32_t>(d.Digits[i + k] - '0');
+            scale *= 10;
+        }
+        numerator.MultiplyAdd(scale, chunk);
+    }
     TBigUnsigned denominator(1);
     if (d.Exponent >= 0)
         numerator.MultiplyByPower(10, static_cast<unsigned>(d.Exponent));
