@@ -14,15 +14,6 @@ std::uint32_t Rgb(TColor color)
     return c & 0xFFFFFFu;
 }
 
-void Frame(TCanvas& canvas, const TRect& r)
-{
-    canvas.MoveTo(r.Left, r.Top);
-    canvas.LineTo(r.Right - 1, r.Top);
-    canvas.LineTo(r.Right - 1, r.Bottom - 1);
-    canvas.LineTo(r.Left, r.Bottom - 1);
-    canvas.LineTo(r.Left, r.Top);
-}
-
 } // namespace
 
 TDesignSurface::TDesignSurface(TComponent* owner, TDesignedForm& form, TPaletteBar& palette)
@@ -75,10 +66,10 @@ void TDesignSurface::PaintComponent(TCanvas& canvas, TComponent* component)
     canvas.Draw(face.Left, face.Top,
                 *BitmapOfPixels(PaintFace(width, height, Rgb(FaceColor), picture, fill)));
 
-    canvas.Pen()->Color = component == FSelection ? clHighlight : clBlack;
-    Frame(canvas, Rect(bounds.Left, bounds.Top, bounds.Right(), bounds.Bottom()));
+    canvas.Brush()->Color = component == FSelection ? clHighlight : clBlack;
+    canvas.FrameRect(Rect(bounds.Left, bounds.Top, bounds.Right(), bounds.Bottom()));
     if (component == FSelection) {
-        Frame(canvas, Rect(bounds.Left + 1, bounds.Top + 1, bounds.Right() - 1, bounds.Bottom() - 1));
+        canvas.FrameRect(Rect(bounds.Left + 1, bounds.Top + 1, bounds.Right() - 1, bounds.Bottom() - 1));
         // Grab handles at the corners.
         canvas.Brush()->Color = clBlack;
         for (int x : {bounds.Left - 2, bounds.Right() - 3})

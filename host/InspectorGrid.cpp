@@ -182,12 +182,8 @@ void TInspectorGrid::Paint(TCanvas& canvas)
             const TRect box = ExpanderRect(i);
             canvas.Brush()->Color = clWindow;
             canvas.FillRect(box);
-            canvas.Pen()->Color = clBtnShadow;
-            canvas.MoveTo(box.Left, box.Top);
-            canvas.LineTo(box.Right - 1, box.Top);
-            canvas.LineTo(box.Right - 1, box.Bottom - 1);
-            canvas.LineTo(box.Left, box.Bottom - 1);
-            canvas.LineTo(box.Left, box.Top);
+            canvas.Brush()->Color = clBtnShadow;
+            canvas.FrameRect(box);
             canvas.Pen()->Color = clWindowText;
             canvas.MoveTo(box.Left + 2, box.Top + 4);
             canvas.LineTo(box.Right - 2, box.Top + 4);

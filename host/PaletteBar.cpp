@@ -120,12 +120,8 @@ void TPaletteBar::Paint(TCanvas& canvas)
         const TRect box = Rect(left, top, left + size.cx + 8, top + size.cy + 6);
         canvas.Brush()->Color = clInfoBk;
         canvas.FillRect(box);
-        canvas.Pen()->Color = clBlack;
-        canvas.MoveTo(box.Left, box.Top);
-        canvas.LineTo(box.Right - 1, box.Top);
-        canvas.LineTo(box.Right - 1, box.Bottom - 1);
-        canvas.LineTo(box.Left, box.Bottom - 1);
-        canvas.LineTo(box.Left, box.Top);
+        canvas.Brush()->Color = clBlack;
+        canvas.FrameRect(box);
         canvas.Font()->SetColor(clInfoText);
         canvas.TextRect(box, box.Left + 4, box.Top + 3, hint);
     }

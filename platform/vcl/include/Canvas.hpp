@@ -63,6 +63,8 @@ public:
     // A line from the pen position to (x, y), that end excluded, in the pen colour.
     virtual void MoveTo(int x, int y) = 0;
     virtual void LineTo(int x, int y) = 0;
+    // A frame one pixel wide along the inside of the rectangle, in the brush colour.
+    void FrameRect(const TRect& rect);
     // The text with its top-left corner at (x, y) in the font, on a transparent background, with
     // nothing drawn outside the clip rectangle.
     virtual void TextRect(const TRect& clip, int x, int y, const String& text) = 0;

@@ -61,15 +61,10 @@ void Line(TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2)
     canvas.LineTo(x2, y2);
 }
 
-// The outline of the rectangle, its right and bottom edge inside it.
 void Outline(TCanvas& canvas, TColor color, const TRect& r)
 {
-    canvas.Pen()->Color = color;
-    canvas.MoveTo(r.Left, r.Top);
-    canvas.LineTo(r.Right - 1, r.Top);
-    canvas.LineTo(r.Right - 1, r.Bottom - 1);
-    canvas.LineTo(r.Left, r.Bottom - 1);
-    canvas.LineTo(r.Left, r.Top);
+    canvas.Brush()->Color = color;
+    canvas.FrameRect(r);
 }
 } // namespace
 
