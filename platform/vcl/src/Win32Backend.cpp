@@ -149,24 +149,10 @@ public:
 
     bool ExecuteOpenDialog(TOpenDialog& dialog) override
     {
-        // "Description|pattern|…" as the OS takes it: NUL-separated, two NULs at the end.
-        std::wstring filter(WideChars(dialog.GetFilter()));
-        std::replace(filter.begin(), filter.end(), L'|', L'\0');
-        filter.append(2, L'\0');
-        std::vector<wchar_t> file(32768, L'\0');
-        const String& proposed = dialog.GetFileName();
-        std::copy_n(WideChars(proposed), std::min(proposed.size(), file.size() - 1), file.begin());
-        OPENFILENAMEW ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = OwnerWindow();
-        ofn.lpstrFilter = filter.c_str();
-        ofn.nFilterIndex = 1;
-        ofn.lpstrFile = file.data();
-        ofn.nMaxFile = static_cast<DWORD>(file.size());
-        ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-        if (!GetOpenFileNameW(&ofn))
+        String fileName = dialog.GetFileName();
+        if (!OsFileDialog(false, OwnerWindow(), dialog.GetFilter(), String(), fileName))
             return false;
-        dialog.SetFileName(FromWide(file.data()));
+        dialog.SetFileName(fileName);
         return true;
     }
 
@@ -175,12 +161,7 @@ public:
         String text = e.Message;
         if (!text.empty() && text.back() != u'.')
             text += u'.';
-        wchar_t path[MAX_PATH] = L"";
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        std::wstring title = path;
-        title = title.substr(title.find_last_of(L"\\/") + 1);
-        title = title.substr(0, title.find_last_of(L'.'));
-        MessageBoxW(OwnerWindow(), WideChars(text), title.c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(OwnerWindow(), WideChars(text), ProgramTitle().c_str(), MB_OK | MB_ICONERROR);
     }
 
     void ShowForm(TForm& form) override

@@ -17,6 +17,11 @@ HFONT CreateFontOf(const TFont& font);
 void SetTextIfChanged(HWND window, const String& text);
 // The descriptions of the check box, combo box and edit box windows.
 void RegisterStandardControlWindows();
+// The program's file name without folder and extension: the title of its message boxes.
+std::wstring ProgramTitle();
+// The OS's open-file (save false) or save-file dialog over owner, with a filter of
+// "Description|pattern|…" pairs; true, with fileName set, when the user chose a file.
+bool OsFileDialog(bool save, HWND owner, const String& filter, const String& defaultExt, String& fileName);
 
 // A canvas on a device context: one control at a time is painted, in its own coordinates, clipped
 // to its bounds. The canvas frees the font it made.

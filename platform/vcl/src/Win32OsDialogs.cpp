@@ -3,13 +3,13 @@
 
 #include "Controls.hpp"
 #include "Win32Controls.hpp"
+#include "Win32Internal.hpp"
 
 #include <commdlg.h>
 
 #include <algorithm>
 #include <vector>
 
-namespace {
 std::wstring ProgramTitle()
 {
     wchar_t path[MAX_PATH] = L"";
@@ -18,7 +18,6 @@ std::wstring ProgramTitle()
     title = title.substr(title.find_last_of(L"\\/") + 1);
     return title.substr(0, title.find_last_of(L'.'));
 }
-} // namespace
 
 int OsMessageDialog(const String& text, TMsgDlgType type, bool yesNo, bool cancel)
 {
@@ -51,8 +50,9 @@ int OsMessageDialog(const String& text, TMsgDlgType type, bool yesNo, bool cance
     }
 }
 
-bool OsSaveFileDialog(const String& filter, const String& defaultExt, String& fileName)
+bool OsFileDialog(bool save, HWND owner, const String& filter, const String& defaultExt, String& fileName)
 {
+    // NUL-separated pairs, two NULs at the end, as the OS takes them.
     std::wstring pairs(WideChars(filter));
     std::replace(pairs.begin(), pairs.end(), L'|', L'\0');
     pairs.append(2, L'\0');
@@ -60,15 +60,22 @@ bool OsSaveFileDialog(const String& filter, const String& defaultExt, String& fi
     std::copy_n(WideChars(fileName), std::min(fileName.size(), file.size() - 1), file.begin());
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = GetActiveWindow();
+    ofn.hwndOwner = owner;
     ofn.lpstrFilter = pairs.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = file.data();
     ofn.nMaxFile = static_cast<DWORD>(file.size());
     ofn.lpstrDefExt = defaultExt.empty() ? nullptr : WideChars(defaultExt);
-    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
-    if (!GetSaveFileNameW(&ofn))
+    ofn.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    if (save)
+        ofn.Flags |= OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+    if (!(save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn)))
         return false;
     fileName = FromWide(file.data());
     return true;
+}
+
+bool OsSaveFileDialog(const String& filter, const String& defaultExt, String& fileName)
+{
+    return OsFileDialog(true, GetActiveWindow(), filter, defaultExt, fileName);
 }
