@@ -86,7 +86,7 @@ std::string RegisterExportName(const String& unit)
     return UTF8Encode(u"@" + decorated + u"@Register$qqrv");
 }
 
-TPackageMetadata ReadPackageMetadata(const String& path)
+TPackageMetadata ReadPackageMetadata(const String& path, TMetadataParts parts)
 {
     if (!FileExists(path))
         throw EPackageError(u"Package file not found: " + path);
@@ -101,6 +101,8 @@ TPackageMetadata ReadPackageMetadata(const String& path)
         throw EPackageError(path + u" is not a package: its flags do not mark it as one");
     if (FindRes(module.Module, RT_RCDATA_ID, TResId::Of(u"DESCRIPTION"), res))
         md.Description = ParseDescription(res.Data, res.Size);
+    if (parts == TMetadataParts::ForLoad)
+        return md;
     if (FindRes(module.Module, RT_RCDATA_ID, TResId::Of(u"PACKAGEOPTIONS"), res)) {
         md.Options = ParsePackageOptions(res.Data, res.Size);
         md.HasOptions = true;
@@ -125,25 +127,20 @@ TPackageHost::~TPackageHost()
     }
 }
 
-void TPackageHost::Trace(const String& event) const
-{
-    if (FTrace)
-        FTrace(event);
-}
-
 void TPackageHost::Load(const String& path)
 {
     UnloadDeferred();
-    FMetadata = ReadPackageMetadata(path);
+    FMetadata = ReadPackageMetadata(path, TMetadataParts::ForLoad);
     const String& name = FMetadata.Info.Package.Name;
     for (const auto& req : FMetadata.Info.Requires)
         if (!IsBareFileName(req.Name))
             throw EPackageError(u"Package " + name + u" is refused: its required package \"" + req.Name +
                                 u"\" is not a bare file name");
     try {
+        std::vector<String> searchPath; // found when a required package is not loaded yet
         for (const auto& req : FMetadata.Info.Requires)
-            LoadRequired(req.Name, SearchPath(path));
-        Trace(u"load package " + name);
+            LoadRequired(req.Name, path, searchPath);
+        Trace(u"load package ", name);
         FModule = LoadModule(path);
         auto initialize = reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Initialize"));
         if (!initialize || !GetModuleExport(FModule, "Finalize"))
@@ -158,18 +155,20 @@ void TPackageHost::Load(const String& path)
     }
 }
 
-void TPackageHost::LoadRequired(const String& name, const std::vector<String>& searchPath)
+void TPackageHost::LoadRequired(const String& name, const String& package, std::vector<String>& searchPath)
 {
     // One copy of each module in the process: one that is loaded already is used as it is.
     if (const HINST loaded = AcquireLoadedModule(name)) {
-        Trace(u"load required package " + name + u": loaded already");
+        Trace(u"load required package ", name, u": loaded already");
         FRequired.push_back(loaded);
         return;
     }
+    if (searchPath.empty())
+        searchPath = SearchPath(package);
     String looked;
     for (const String& folder : searchPath) {
         if (FileExists(folder + name)) {
-            Trace(u"load required package " + name + u" from " + folder);
+            Trace(u"load required package ", name, u" from ", folder);
             FRequired.push_back(LoadModule(folder + name));
             return;
         }
@@ -193,7 +192,7 @@ void TPackageHost::Register()
             auto reg = reinterpret_cast<void (*)()>(GetModuleExport(FModule, RegisterExportName(unit.Name)));
             if (!reg)
                 continue;
-            Trace(u"call Register of unit " + unit.Name);
+            Trace(u"call Register of unit ", unit.Name);
             reg();
         }
     } catch (...) {
@@ -266,7 +265,7 @@ void TPackageHost::Unload()
 void TPackageHost::UnloadModules()
 {
     if (FModule) {
-        Trace(u"unload package " + FMetadata.Info.Package.Name);
+        Trace(u"unload package ", FMetadata.Info.Package.Name);
         ReleaseModule(FModule);
         FModule = 0;
     }

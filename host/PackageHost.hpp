@@ -36,8 +36,16 @@ struct TPackageMetadata
     bool HasVersion = false;
 };
 
+// What a package's metadata is read for: loading it needs the package information and the
+// description; a report on the package takes all of it.
+enum class TMetadataParts
+{
+    ForLoad,
+    All
+};
+
 // Reads a package's metadata without running its code where the OS allows it.
-TPackageMetadata ReadPackageMetadata(const String& path);
+TPackageMetadata ReadPackageMetadata(const String& path, TMetadataParts parts = TMetadataParts::All);
 
 class TPackageHost
 {
@@ -70,11 +78,16 @@ public:
     HINST Module() const { return FModule; }
 
 private:
-    void LoadRequired(const String& name, const std::vector<String>& searchPath);
+    void LoadRequired(const String& name, const String& package, std::vector<String>& searchPath);
     void OnRegisterComponents(const String& page, const std::vector<TClass>& classes);
     void UndoRegistration();
     void UnloadModules();
-    void Trace(const String& event) const;
+    // The event's text is made only when someone listens.
+    template <class... Parts> void Trace(const Parts&... parts) const
+    {
+        if (FTrace)
+            FTrace((String() + ... + parts));
+    }
 
     TTrace FTrace;
     TPackageMetadata FMetadata;

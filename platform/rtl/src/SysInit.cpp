@@ -27,15 +27,29 @@ std::map<PackageInfo, TLoadedPackage>& LoadedPackages()
     return packages;
 }
 
+bool Tracing()
+{
+    return static_cast<bool>(LifecycleHook());
+}
+
 void Trace(TLifecycleEvent event, const String& subject)
 {
-    if (LifecycleHook())
+    if (Tracing())
         LifecycleHook()(event, subject);
 }
 
 String ModuleName(const TLibModule* module)
 {
     return ExtractFileName(GetModuleFileNameStr(module->Instance));
+}
+
+// The name a package's events carry; made only while they are traced, since loading and unloading
+// run often and nobody listens then.
+String TracedPackageName(const TLibModule* module)
+{
+    if (!Tracing())
+        return String();
+    return module ? ModuleName(module) : String(u"(package)");
 }
 } // namespace
 
@@ -73,7 +87,8 @@ void UnregisterModule(TLibModule* module)
             *link = module->Next;
             break;
         }
-    Trace(TLifecycleEvent::ModuleUnregistered, ModuleName(module));
+    if (Tracing())
+        Trace(TLifecycleEvent::ModuleUnregistered, ModuleName(module));
 }
 
 TLibModule* LibModuleList()
@@ -110,7 +125,7 @@ void PackageLoad(PackageInfo info, TLibModule* module)
         ++it->second.Loads;
         return;
     }
-    const String name = module ? ModuleName(module) : String(u"(package)");
+    const String name = TracedPackageName(module);
     Trace(TLifecycleEvent::PackageLoadStarted, name);
     int done = 0;
     try {
@@ -134,13 +149,13 @@ void PackageLoad(PackageInfo info, TLibModule* module)
 
 void PackageUnload(PackageInfo info, TLibModule* module)
 {
-    const String name = module ? ModuleName(module) : String(u"(package)");
     // Only the unload that balances the first load finalises; one without a load does nothing.
     auto it = LoadedPackages().find(info);
     if (it == LoadedPackages().end() || --it->second.Loads > 0)
         return;
     const int count = it->second.Units;
     LoadedPackages().erase(it);
+    const String name = TracedPackageName(module);
     Trace(TLifecycleEvent::PackageUnloadStarted, name);
     // Every initialised unit is finalised; the first failure goes on to the caller afterwards.
     std::exception_ptr failure;
@@ -162,7 +177,7 @@ bool UnitEnter(int& counter, const char16_t* unitName)
 {
     // The counter steps down on initialization and up on finalization, as the compiler emits it.
     const bool first = counter-- == 0;
-    if (first)
+    if (first && Tracing())
         Trace(TLifecycleEvent::UnitInitialized, unitName);
     return first;
 }
@@ -170,7 +185,7 @@ bool UnitEnter(int& counter, const char16_t* unitName)
 bool UnitLeave(int& counter, const char16_t* unitName)
 {
     const bool last = ++counter == 0;
-    if (last)
+    if (last && Tracing())
         Trace(TLifecycleEvent::UnitFinalized, unitName);
     return last;
 }
