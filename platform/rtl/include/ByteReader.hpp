@@ -19,6 +19,10 @@ public:
     TByteReader(const std::uint8_t* data, std::size_t size, String context, TRaise raise)
         : FData(data), FSize(size), FContext(std::move(context)), FRaise(raise)
     {}
+    // A fixed context is kept as it is and made into text only for a message.
+    TByteReader(const std::uint8_t* data, std::size_t size, const char16_t* context, TRaise raise)
+        : FData(data), FSize(size), FContextText(context), FRaise(raise)
+    {}
 
     const std::uint8_t* Data() const { return FData; }
     std::size_t Size() const { return FSize; }
@@ -30,8 +34,7 @@ public:
     void Seek(std::uint64_t offset, const char16_t* what)
     {
         if (offset > FSize)
-            FailAt(static_cast<std::size_t>(std::min<std::uint64_t>(offset, SIZE_MAX)),
-                   String(what) + u" lies beyond the end of the data (" + Num(FSize) + u" bytes)");
+            FailBeyondEnd(offset, what);
         FPos = static_cast<std::size_t>(offset);
     }
     // Moves on by `count` bytes, or to the end where fewer remain (padding of a last entry).
@@ -48,8 +51,7 @@ public:
     const std::uint8_t* Take(std::size_t count, const char16_t* what)
     {
         if (count > Remaining())
-            FailAt(FPos, String(what) + u" truncated (" + Num(count) + u" bytes needed, " + Num(Remaining()) +
-                             u" left)");
+            FailTruncated(count, what);
         const std::uint8_t* p = FData + FPos;
         FPos += count;
         return p;
@@ -57,7 +59,7 @@ public:
     std::uint8_t Peek(const char16_t* what) const
     {
         if (AtEnd())
-            FailAt(FPos, String(what) + u" missing: the data ends");
+            FailMissing(what);
         return FData[FPos];
     }
     // The next byte where there is one; for streams that may end early.
@@ -100,7 +102,7 @@ public:
         const std::size_t at = FPos;
         const std::uint32_t count = U32(what);
         if (count > Remaining() / itemSize)
-            FailAt(at, String(what) + u" of " + Num(count) + u" exceeds the rest of the data");
+            FailCount(at, count, what);
         return count;
     }
 
@@ -116,7 +118,8 @@ public:
     [[noreturn]] void Fail(const String& what) const { FailAt(FPos, what); }
     [[noreturn]] void FailAt(std::size_t offset, const String& what) const
     {
-        const String message = FContext + u": " + what + u" at offset " + Num(offset);
+        const String message =
+            (FContextText ? String(FContextText) : FContext) + u": " + what + u" at offset " + Num(offset);
         FRaise(message);
         throw Exception(message); // a raise function that returned
     }
@@ -124,9 +127,32 @@ public:
 private:
     static String Num(std::uint64_t v) { return IntToStr(static_cast<std::int64_t>(v)); }
 
+    // The failures are kept out of line, so that the checked reads stay small enough to inline.
+    [[noreturn, gnu::noinline, gnu::cold]] void FailBeyondEnd(std::uint64_t offset,
+                                                              const char16_t* what) const
+    {
+        FailAt(static_cast<std::size_t>(std::min<std::uint64_t>(offset, SIZE_MAX)),
+               String(what) + u" lies beyond the end of the data (" + Num(FSize) + u" bytes)");
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void FailTruncated(std::size_t count, const char16_t* what) const
+    {
+        FailAt(FPos, String(what) + u" truncated (" + Num(count) + u" bytes needed, " + Num(Remaining()) +
+                         u" left)");
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void FailMissing(const char16_t* what) const
+    {
+        FailAt(FPos, String(what) + u" missing: the data ends");
+    }
+    [[noreturn, gnu::noinline, gnu::cold]] void FailCount(std::size_t at, std::uint32_t count,
+                                                          const char16_t* what) const
+    {
+        FailAt(at, String(what) + u" of " + Num(count) + u" exceeds the rest of the data");
+    }
+
     const std::uint8_t* FData;
     std::size_t FSize;
     std::size_t FPos = 0;
     String FContext;
+    const char16_t* FContextText = nullptr;
     TRaise FRaise;
 };
