@@ -1,5 +1,6 @@
 // The reader of compiled resource images that native modules embed: any image gives an answer or
-// raises EResNotFound, and a found resource lies inside the image.
+// raises EResNotFound, a found resource lies inside the image, and the index that loaded modules use
+// gives the same answer as reading the image once for each lookup.
 #include "ResFile.hpp"
 
 #include <cstdlib>
@@ -10,16 +11,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                  {TResId::Of(RT_BITMAP_ID), TResId::Of(u"TDRAVON")},
                                  {TResId::Of(RT_VERSION_ID), TResId::Of(1)},
                                  {TResId::Of(u"CUSTOM"), TResId::Of(u"name")}};
+    const TResImageIndex index(data, size);
     for (const auto& lookup : lookups)
         for (int language : {-1, 0x0409}) {
-            TResourceBytes found;
-            try {
-                if (FindInResImage(data, size, lookup[0], lookup[1], language, found) &&
-                    (found.Data < data || found.Size > size || found.Data + found.Size > data + size))
+            // The answer: found and where, or the exception's message.
+            const auto answer = [&](auto find) {
+                TResourceBytes found;
+                try {
+                    if (!find(found))
+                        return std::make_pair(String(u"none"), found);
+                } catch (const EResNotFound& e) {
+                    return std::make_pair(e.Message, TResourceBytes{});
+                }
+                if (found.Data < data || found.Size > size || found.Data + found.Size > data + size)
                     std::abort();
-            } catch (const EResNotFound&) {
-                return 0;
-            }
+                return std::make_pair(String(u"found"), found);
+            };
+            const auto scanned = answer([&](TResourceBytes& out) {
+                return FindInResImage(data, size, lookup[0], lookup[1], language, out);
+            });
+            const auto indexed =
+                answer([&](TResourceBytes& out) { return index.Find(lookup[0], lookup[1], language, out); });
+            if (scanned.first != indexed.first || scanned.second.Data != indexed.second.Data ||
+                scanned.second.Size != indexed.second.Size)
+                std::abort();
         }
     return 0;
 }

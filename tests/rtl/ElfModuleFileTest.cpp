@@ -205,6 +205,23 @@ TEST(ElfModuleFile, AResourceNameWithoutItsNulIsRefusedWhateverIsLookedFor)
     EXPECT_THROW(module.Resource(TResId::Of(1)), EResNotFound);
 }
 
+TEST(ElfModuleFile, AMalformedEntryFailsOnlyTheLookupsThatReachIt)
+{
+    Bytes res = ResImageOf({{"First", 0, "first"}, {"Second", 0, "second"}});
+    const std::size_t bad = res.size();
+    res.resize(bad + 16);
+    Put(res, bad + 4, 0x1000, 4); // header size: beyond the image
+    ElfFile elf{true};
+    const TempFile file(elf.Build(".bpl_resources", res));
+    const DataModule module(file.Name());
+    // The module's resources are read once: the later lookups answer as the first ones did.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(module.Resource(u"second"), "second");
+        EXPECT_EQ(module.Resource(u"FIRST"), "first");
+        EXPECT_THROW(module.Resource(u"Third"), EResNotFound);
+    }
+}
+
 TEST(ElfModuleFile, AFileWithoutTheSectionHasNoResources)
 {
     ElfFile elf{true};

@@ -79,6 +79,7 @@ struct ModuleTables
     const BplExport* Exports;
     const std::uint8_t* ResourceData;
     const std::uint64_t* ResourceSize;
+    std::unique_ptr<TResImageIndex> Resources; // read at the first lookup
 };
 
 std::map<HINST, ModuleTables>& TablesCache()
@@ -87,7 +88,7 @@ std::map<HINST, ModuleTables>& TablesCache()
     return tables;
 }
 
-const ModuleTables& TablesOf(HINST module)
+ModuleTables& TablesOf(HINST module)
 {
     auto& cache = TablesCache();
     auto it = cache.find(module);
@@ -97,7 +98,8 @@ const ModuleTables& TablesOf(HINST module)
                      module,
                      ModuleTables{static_cast<const BplExport*>(OwnSymbol(module, "bpl_export_table")),
                                   static_cast<const std::uint8_t*>(OwnSymbol(module, "bpl_resource_data")),
-                                  static_cast<const std::uint64_t*>(OwnSymbol(module, "bpl_resource_size"))})
+                                  static_cast<const std::uint64_t*>(OwnSymbol(module, "bpl_resource_size")),
+                                  nullptr})
                  .first;
     return it->second;
 }
@@ -108,6 +110,7 @@ struct DataModule
     String Path;
     std::unique_ptr<std::uint8_t[]> Bytes; // the resource section alone
     TElfSpan Resources;
+    std::unique_ptr<TResImageIndex> Index; // read at the first lookup
 };
 
 std::map<HINST, std::unique_ptr<DataModule>>& DataModules()
@@ -138,8 +141,30 @@ HINST LoadModule(const String& path)
 
 HINST AcquireLoadedModule(const String& fileName)
 {
-    // A name without a slash matches a loaded object by the name it was loaded as or its soname.
-    return reinterpret_cast<HINST>(dlopen(Narrow(fileName).c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD));
+    // The loader's own list of loaded objects is searched for a file of that name: asked for a bare
+    // name, dlopen would also search the library path and open each candidate file. The object
+    // found is acquired under its full name, which the loader matches in its list alone.
+    struct Search
+    {
+        std::string Name;
+        std::string Path;
+    } search{Narrow(fileName), {}};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            auto& s = *static_cast<Search*>(data);
+            const char* path = info->dlpi_name;
+            if (!path || !*path)
+                return 0; // the program itself
+            const char* slash = std::strrchr(path, '/');
+            if (std::strcmp(slash ? slash + 1 : path, s.Name.c_str()) != 0)
+                return 0;
+            s.Path = path;
+            return 1;
+        },
+        &search);
+    if (search.Path.empty())
+        return 0;
+    return reinterpret_cast<HINST>(dlopen(search.Path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD));
 }
 
 HINST LoadDataModule(const String& path)
@@ -212,9 +237,13 @@ void UnloadModule(HINST module)
 String ModuleFileName(HINST module)
 {
     if (!module) {
-        char buf[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
-        return n > 0 ? UTF8Decode(std::string(buf, static_cast<std::size_t>(n))) : String();
+        // The program's file does not change while it runs: read once.
+        static const String program = [] {
+            char buf[4096];
+            const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf);
+            return n > 0 ? UTF8Decode(std::string(buf, static_cast<std::size_t>(n))) : String();
+        }();
+        return program;
     }
     if (const DataModule* data = FindDataModule(module))
         return data->Path;
@@ -245,14 +274,21 @@ void* FindExport(HINST module, const std::string& name)
 
 bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
 {
-    if (const DataModule* file = FindDataModule(module))
-        return file->Resources.Size && FindInResImage(file->Bytes.get() + file->Resources.Offset,
-                                                      file->Resources.Size, type, name, language, out);
-    const ModuleTables& tables = TablesOf(module);
+    if (DataModule* file = FindDataModule(module)) {
+        if (!file->Resources.Size)
+            return false;
+        if (!file->Index)
+            file->Index = std::make_unique<TResImageIndex>(file->Bytes.get() + file->Resources.Offset,
+                                                           file->Resources.Size);
+        return file->Index->Find(type, name, language, out);
+    }
+    ModuleTables& tables = TablesOf(module);
     if (!tables.ResourceData || !tables.ResourceSize)
         return false;
-    return FindInResImage(tables.ResourceData, static_cast<std::size_t>(*tables.ResourceSize), type, name,
-                          language, out);
+    if (!tables.Resources)
+        tables.Resources = std::make_unique<TResImageIndex>(tables.ResourceData,
+                                                            static_cast<std::size_t>(*tables.ResourceSize));
+    return tables.Resources->Find(type, name, language, out);
 }
 
 bool FileExistsOs(const String& path)
