@@ -637,91 +637,39 @@ TEST(BmpBitFields, ChannelsAreScaledToEightBits)
         std::uint32_t Pixel;
         std::uint32_t Expected;
     };
+    // Masks in the order red, green, blue (, alpha).
+    using TMasks = std::vector<std::uint32_t>;
+    const TMasks rgb565 = {0xF800, 0x07E0, 0x001F};
+    const TMasks rgb555a0 = {0x7C00, 0x03E0, 0x001F, 0};
+    const TMasks xrgb8888 = {0xFF0000, 0xFF00, 0xFF};
+    const TMasks argb8888 = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    const TMasks abgr8888 = {0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+    const TMasks rgb888a4 = {0xFF0000, 0xFF00, 0xFF, 0xF0000000};
     const std::vector<TCase> cases = {
-        {"5-6-5 white", 40, 16, BiBitFields, {0xF800, 0x07E0, 0x001F}, 0xFFFF, Rgba(255, 255, 255, 255)},
+        {"5-6-5 white", 40, 16, BiBitFields, rgb565, 0xFFFF, Opaque(0xFFFFFF)},
         // 16/31 -> 131.6, 32/63 -> 129.5, 1/31 -> 8.2
-        {"5-6-5 mid", 40, 16, BiBitFields, {0xF800, 0x07E0, 0x001F}, 0x8401, Rgba(132, 130, 8, 255)},
-        {"default 5-5-5 white", 40, 16, BiRgb, {}, 0x7FFF, Rgba(255, 255, 255, 255)},
-        {"default 5-5-5 ignores the top bit", 40, 16, BiRgb, {}, 0x8000, Rgba(0, 0, 0, 255)},
-        {"default 32 bits ignores the top byte", 40, 32, BiRgb, {}, 0x80112233, Rgba(0x11, 0x22, 0x33, 255)},
-        {"masks in a V4 header are ignored without bit fields",
-         108,
-         32,
-         BiRgb,
-         {0xFF, 0xFF00, 0xFF0000, 0xFF000000},
-         0x80112233,
-         Rgba(0x11, 0x22, 0x33, 255)},
-        {"reordered 8-8-8",
-         40,
-         32,
-         BiBitFields,
-         {0xFF, 0xFF00, 0xFF0000},
-         0xAA332211,
-         Rgba(0x11, 0x22, 0x33, 255)},
-        {"no alpha in a 40-byte header",
-         40,
-         32,
-         BiBitFields,
-         {0xFF0000, 0xFF00, 0xFF},
-         0x00112233,
-         Rgba(0x11, 0x22, 0x33, 255)},
-        {"alpha in a V5 header",
-         124,
-         32,
-         BiBitFields,
-         {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-         0x80112233,
-         Rgba(0x11, 0x22, 0x33, 0x80)},
-        {"alpha in a 56-byte header",
-         56,
-         32,
-         BiBitFields,
-         {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-         0x00112233,
-         Rgba(0x11, 0x22, 0x33, 0)},
-        {"no alpha in a 52-byte header",
-         52,
-         32,
-         BiBitFields,
-         {0xFF0000, 0xFF00, 0xFF},
-         0x00112233,
-         Rgba(0x11, 0x22, 0x33, 255)},
+        {"5-6-5 mid", 40, 16, BiBitFields, rgb565, 0x8401, Rgba(132, 130, 8, 255)},
+        {"default 5-5-5 white", 40, 16, BiRgb, {}, 0x7FFF, Opaque(0xFFFFFF)},
+        {"default 5-5-5 ignores the top bit", 40, 16, BiRgb, {}, 0x8000, Opaque(0x000000)},
+        {"default 32 bits ignores the top byte", 40, 32, BiRgb, {}, 0x80112233, Opaque(0x112233)},
+        {"V4 masks ignored without bit fields", 108, 32, BiRgb, abgr8888, 0x80112233, Opaque(0x112233)},
+        {"reordered 8-8-8", 40, 32, BiBitFields, {0xFF, 0xFF00, 0xFF0000}, 0xAA332211, Opaque(0x112233)},
+        {"no alpha in a 40-byte header", 40, 32, BiBitFields, xrgb8888, 0x00112233, Opaque(0x112233)},
+        {"alpha in a V5 header", 124, 32, BiBitFields, argb8888, 0x80112233, Rgba(0x11, 0x22, 0x33, 0x80)},
+        {"alpha in a 56-byte header", 56, 32, BiBitFields, argb8888, 0x00112233, Rgba(0x11, 0x22, 0x33, 0)},
+        {"no alpha in a 52-byte header", 52, 32, BiBitFields, xrgb8888, 0x00112233, Opaque(0x112233)},
         // 8/15 -> 136
-        {"4-bit alpha bit fields",
-         40,
-         32,
-         BiAlphaBitFields,
-         {0xFF0000, 0xFF00, 0xFF, 0xF0000000},
-         0x80FFFFFF,
-         Rgba(255, 255, 255, 136)},
-        {"empty alpha mask is opaque",
-         40,
-         16,
-         BiAlphaBitFields,
-         {0x7C00, 0x03E0, 0x001F, 0},
-         0x0000,
-         Rgba(0, 0, 0, 255)},
-        {"1-bit red", 40, 16, BiBitFields, {0x0001, 0x0002, 0x0004}, 0x0001, Rgba(255, 0, 0, 255)},
+        {"4-bit alpha bit fields", 40, 32, BiAlphaBitFields, rgb888a4, 0x80FFFFFF, Rgba(255, 255, 255, 136)},
+        {"empty alpha mask is opaque", 40, 16, BiAlphaBitFields, rgb555a0, 0x0000, Opaque(0x000000)},
+        {"1-bit red", 40, 16, BiBitFields, {0x0001, 0x0002, 0x0004}, 0x0001, Opaque(0xFF0000)},
         // 512/1023 -> 127.6
-        {"10-bit green",
-         40,
-         32,
-         BiBitFields,
-         {0x3FF00000, 0x000FFC00, 0x000003FF},
-         512 << 10,
-         Rgba(0, 128, 0, 255)},
+        {"10-bit green", 40, 32, BiBitFields, {0x3FF00000, 0xFFC00, 0x3FF}, 512 << 10, Rgba(0, 128, 0, 255)},
         // bits 7 and 5 gathered: 0b10 of 2 bits -> 170
         {"mask with a gap", 40, 16, BiBitFields, {0x00A0, 0x0003, 0x0F00}, 0x0080, Rgba(170, 0, 0, 255)},
-        {"empty blue mask", 40, 16, BiBitFields, {0xFF00, 0x00FF, 0}, 0xFFFF, Rgba(255, 255, 0, 255)},
+        {"empty blue mask", 40, 16, BiBitFields, {0xFF00, 0x00FF, 0}, 0xFFFF, Opaque(0xFFFF00)},
         // 2^31 / (2^32 - 1) * 255 -> 127.50000003
         {"32-bit red", 40, 32, BiBitFields, {0xFFFFFFFF, 0, 0}, 0x80000000, Rgba(128, 0, 0, 255)},
-        {"mask bits beyond 16 bits are dropped",
-         40,
-         16,
-         BiBitFields,
-         {0x1F0000, 0x03E0, 0x001F},
-         0xFFFF,
-         Rgba(0, 255, 255, 255)},
+        {"masks cut to 16 bits", 40, 16, BiBitFields, {0x1F0000, 0x03E0, 0x001F}, 0xFFFF, Opaque(0x00FFFF)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -739,7 +687,7 @@ TEST(BmpBitFields, ChannelsAreScaledToEightBits)
 const std::vector<std::uint32_t> RlePalette = {0x808080, 0xFF0000, 0x00FF00, 0x0000FF,
                                                0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
 
-std::vector<std::uint32_t> Colours(std::initializer_list<int> indices)
+std::vector<std::uint32_t> Colours(const std::vector<int>& indices)
 {
     std::vector<std::uint32_t> v;
     for (int i : indices)
@@ -806,29 +754,25 @@ TEST(BmpRle, RunsPastTheEdgeAreClippedAndEscapesPastTheTopEndTheImage)
     {
         const char* Name;
         Bytes Stream;
-        std::vector<std::uint32_t> Expected;
+        std::vector<int> Expected; // palette indices
     };
     const std::vector<TCase> cases = {
-        {"encoded run past the edge",
-         {0x05, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x01},
-         Colours({2, 0, 1, 1})},
+        {"encoded run past the edge", {0x05, 0x01, 0x00, 0x00, 0x01, 0x02, 0x00, 0x01}, {2, 0, 1, 1}},
         {"absolute run past the edge",
          {0x00, 0x03, 0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x01, 0x04},
-         Colours({4, 0, 1, 2})},
-        {"runs without end of line stay on the row",
-         {0x02, 0x01, 0x02, 0x02, 0x02, 0x03},
-         Colours({0, 0, 1, 1})},
+         {4, 0, 1, 2}},
+        {"runs without end of line stay on the row", {0x02, 0x01, 0x02, 0x02, 0x02, 0x03}, {0, 0, 1, 1}},
         {"delta past the right edge",
          {0x00, 0x02, 0x09, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x02},
-         Colours({2, 0, 0, 0})},
-        {"delta past the top", {0x00, 0x02, 0x00, 0x05, 0x02, 0x01}, Colours({0, 0, 0, 0})},
-        {"end of line past the top", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01}, Colours({0, 0, 0, 0})},
-        {"largest delta", {0x00, 0x02, 0xFF, 0xFF, 0x02, 0x01}, Colours({0, 0, 0, 0})},
-        {"no end of bitmap", {0x01, 0x03}, Colours({0, 0, 3, 0})},
+         {2, 0, 0, 0}},
+        {"delta past the top", {0x00, 0x02, 0x00, 0x05, 0x02, 0x01}, {0, 0, 0, 0}},
+        {"end of line past the top", {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x01}, {0, 0, 0, 0}},
+        {"largest delta", {0x00, 0x02, 0xFF, 0xFF, 0x02, 0x01}, {0, 0, 0, 0}},
+        {"no end of bitmap", {0x01, 0x03}, {0, 0, 3, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        EXPECT_EQ(Decoded(Bmp(Rle8(2, 2, c.Stream))), c.Expected);
+        EXPECT_EQ(Decoded(Bmp(Rle8(2, 2, c.Stream))), Colours(c.Expected));
     }
 }
 
