@@ -18,13 +18,11 @@ class TTestForm : public TForm
 public:
     using TForm::TForm;
 
-    TSpeedButton* OK = nullptr;
-    TSpeedButton* Fail = nullptr;
-    TSpeedButton* Open = nullptr;
+    // Bound by name from the form text, one line per kind of control.
+    TSpeedButton *OK = nullptr, *Fail = nullptr, *Open = nullptr;
     TCheckBox* Tick = nullptr;
     TEdit* Entry = nullptr;
-    TComboBox* Mode = nullptr;
-    TComboBox* Fixed = nullptr;
+    TComboBox *Mode = nullptr, *Fixed = nullptr;
 
     void OKClick(TObject* Sender);
     // Raises what Failure says: an EInvalidGraphic, an EAbort, or a std::runtime_error.
