@@ -3,11 +3,7 @@
 #include "TypInfo.hpp"
 #include "ZarnKernUnits.hpp"
 
-template <> PTypeInfo TypeInfoOf<TBkgFill>()
-{
-    static const TTypeInfo info = MakeEnumTypeInfo(u"TBkgFill", {u"bfSimple", u"bfStretch", u"bfTile"});
-    return &info;
-}
+DEFINE_ENUM_TYPE_INFO(TBkgFill, u"bfSimple", u"bfStretch", u"bfTile")
 
 DEFINE_UNIT(KernTypes)
 DEFINE_UNIT(KernColors)

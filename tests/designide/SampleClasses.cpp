@@ -2,17 +2,8 @@
 
 #include "TypInfo.hpp"
 
-template <> PTypeInfo TypeInfoOf<TSampleKind>()
-{
-    static const TTypeInfo info = MakeEnumTypeInfo(u"TSampleKind", {u"skLine", u"skBar", u"skPie"});
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TSampleKinds>()
-{
-    static const TTypeInfo info = MakeSetTypeInfo(u"TSampleKinds", TypeInfoOf<TSampleKind>());
-    return &info;
-}
+DEFINE_ENUM_TYPE_INFO(TSampleKind, u"skLine", u"skBar", u"skPie")
+DEFINE_SET_TYPE_INFO(TSampleKinds, TSampleKind)
 
 PUBLISHED_TABLE(TSampleImage, Fields{}, Methods{},
                 Properties{Property(u"Caption", &TSampleImage::Caption),

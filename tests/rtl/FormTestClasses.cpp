@@ -6,47 +6,11 @@
 
 int TLiveCounter::Live = 0;
 
-template <> PTypeInfo TypeInfoOf<TStreamAlign>()
-{
-    static const TTypeInfo info = MakeEnumTypeInfo(u"TStreamAlign", {u"alNone", u"alTop", u"alClient"});
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TStreamStyle>()
-{
-    static const TTypeInfo info = MakeEnumTypeInfo(u"TStreamStyle", {u"fsBold", u"fsItalic", u"fsUnderline"});
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TStreamStyles>()
-{
-    static const TTypeInfo info = MakeSetTypeInfo(u"TStreamStyles", TypeInfoOf<TStreamStyle>());
-    return &info;
-}
-
-namespace {
-TTypeInfo Simple(TTypeKind kind, const char16_t* name, int min = 0, int max = 0)
-{
-    TTypeInfo t;
-    t.Kind = kind;
-    t.Name = name;
-    t.MinValue = min;
-    t.MaxValue = max;
-    return t;
-}
-} // namespace
-
-template <> PTypeInfo TypeInfoOf<TStreamColor>()
-{
-    static const TTypeInfo info = Simple(TTypeKind::tkInteger, u"TStreamColor", INT32_MIN, INT32_MAX);
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TStreamChar>()
-{
-    static const TTypeInfo info = Simple(TTypeKind::tkWChar, u"TStreamChar");
-    return &info;
-}
+DEFINE_ENUM_TYPE_INFO(TStreamAlign, u"alNone", u"alTop", u"alClient")
+DEFINE_ENUM_TYPE_INFO(TStreamStyle, u"fsBold", u"fsItalic", u"fsUnderline")
+DEFINE_SET_TYPE_INFO(TStreamStyles, TStreamStyle)
+DEFINE_TYPE_INFO(TStreamColor, MakeTypeInfo(TTypeKind::tkInteger, u"TStreamColor", INT32_MIN, INT32_MAX))
+DEFINE_TYPE_INFO(TStreamChar, MakeTypeInfo(TTypeKind::tkWChar, u"TStreamChar"))
 
 namespace {
 const std::vector<TIdentMapEntry> StreamColors = {{clStreamRed, u"clStreamRed"},

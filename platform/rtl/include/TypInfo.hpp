@@ -25,6 +25,23 @@ RTL_API String GetEnumName(PTypeInfo type, int value);
 RTL_API int GetEnumValue(PTypeInfo type, const String& name);
 RTL_API String TypeKindName(TTypeKind kind);
 
-// Builds the type information of an enumeration; a module defines TypeInfoOf<Enum>() with it.
+// Builders of type information; a module defines TypeInfoOf<T>() with one of them, through the
+// macros below. MakeTypeInfo is for a type that has only a kind, a name and (an ordinal) a range.
+RTL_API TTypeInfo MakeTypeInfo(TTypeKind kind, const String& name, int minValue = 0, int maxValue = 0);
 RTL_API TTypeInfo MakeEnumTypeInfo(const String& name, std::vector<String> names);
 RTL_API TTypeInfo MakeSetTypeInfo(const String& name, PTypeInfo element);
+
+// Defines TypeInfoOf<Type>() as the type information that the expression after Type builds, built
+// once: DEFINE_TYPE_INFO(TColor, MakeTypeInfo(TTypeKind::tkInteger, u"TColor", INT32_MIN, INT32_MAX)).
+#define DEFINE_TYPE_INFO(Type, ...)                                                                          \
+    template <> PTypeInfo TypeInfoOf<Type>()                                                                 \
+    {                                                                                                        \
+        static const TTypeInfo info = __VA_ARGS__;                                                           \
+        return &info;                                                                                        \
+    }
+// An enumeration named as its C++ type, from its value names in order:
+// DEFINE_ENUM_TYPE_INFO(TBevelStyle, u"bsLowered", u"bsRaised").
+#define DEFINE_ENUM_TYPE_INFO(Enum, ...) DEFINE_TYPE_INFO(Enum, MakeEnumTypeInfo(u"" #Enum, {__VA_ARGS__}))
+// A set of an enumeration, named as its C++ type.
+#define DEFINE_SET_TYPE_INFO(Set, Element)                                                                   \
+    DEFINE_TYPE_INFO(Set, MakeSetTypeInfo(u"" #Set, TypeInfoOf<Element>()))

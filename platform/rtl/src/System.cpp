@@ -90,47 +90,8 @@ TClass TObject::StaticClass()
     return &meta;
 }
 
-namespace {
-TTypeInfo Simple(TTypeKind kind, const char16_t* name)
-{
-    TTypeInfo t;
-    t.Kind = kind;
-    t.Name = name;
-    return t;
-}
-} // namespace
-
-template <> PTypeInfo TypeInfoOf<int>()
-{
-    static const TTypeInfo info = [] {
-        TTypeInfo t = Simple(TTypeKind::tkInteger, u"Integer");
-        t.MinValue = INT32_MIN;
-        t.MaxValue = INT32_MAX;
-        return t;
-    }();
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<bool>()
-{
-    static const TTypeInfo info = MakeEnumTypeInfo(u"Boolean", {u"False", u"True"});
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<double>()
-{
-    static const TTypeInfo info = Simple(TTypeKind::tkFloat, u"Double");
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<String>()
-{
-    static const TTypeInfo info = Simple(TTypeKind::tkUString, u"string");
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TNotifyEvent>()
-{
-    static const TTypeInfo info = Simple(TTypeKind::tkMethod, u"TNotifyEvent");
-    return &info;
-}
+DEFINE_TYPE_INFO(int, MakeTypeInfo(TTypeKind::tkInteger, u"Integer", INT32_MIN, INT32_MAX))
+DEFINE_TYPE_INFO(bool, MakeEnumTypeInfo(u"Boolean", {u"False", u"True"}))
+DEFINE_TYPE_INFO(double, MakeTypeInfo(TTypeKind::tkFloat, u"Double"))
+DEFINE_TYPE_INFO(String, MakeTypeInfo(TTypeKind::tkUString, u"string"))
+DEFINE_TYPE_INFO(TNotifyEvent, MakeTypeInfo(TTypeKind::tkMethod, u"TNotifyEvent"))

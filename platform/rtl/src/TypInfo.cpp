@@ -132,6 +132,16 @@ String TypeKindName(TTypeKind kind)
     return i < sizeof names / sizeof names[0] ? String(names[i]) : String(u"tkUnknown");
 }
 
+TTypeInfo MakeTypeInfo(TTypeKind kind, const String& name, int minValue, int maxValue)
+{
+    TTypeInfo t;
+    t.Kind = kind;
+    t.Name = name;
+    t.MinValue = minValue;
+    t.MaxValue = maxValue;
+    return t;
+}
+
 TTypeInfo MakeEnumTypeInfo(const String& name, std::vector<String> names)
 {
     TTypeInfo t;

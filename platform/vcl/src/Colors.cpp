@@ -6,16 +6,6 @@
 
 namespace {
 
-TTypeInfo IntegerType(const char16_t* name, int minValue, int maxValue)
-{
-    TTypeInfo t;
-    t.Kind = TTypeKind::tkInteger;
-    t.Name = name;
-    t.MinValue = minValue;
-    t.MaxValue = maxValue;
-    return t;
-}
-
 const std::vector<TIdentMapEntry>& Colors()
 {
     static const std::vector<TIdentMapEntry> map = {
@@ -97,17 +87,8 @@ struct TIdentifierRegistration
 
 } // namespace
 
-template <> PTypeInfo TypeInfoOf<TColor>()
-{
-    static const TTypeInfo info = IntegerType(u"TColor", INT32_MIN, INT32_MAX);
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TFontCharset>()
-{
-    static const TTypeInfo info = IntegerType(u"TFontCharset", 0, 255);
-    return &info;
-}
+DEFINE_TYPE_INFO(TColor, MakeTypeInfo(TTypeKind::tkInteger, u"TColor", INT32_MIN, INT32_MAX))
+DEFINE_TYPE_INFO(TFontCharset, MakeTypeInfo(TTypeKind::tkInteger, u"TFontCharset", 0, 255))
 
 bool ColorToIdent(NativeInt color, String& ident)
 {

@@ -21,19 +21,9 @@ void TImage::Paint(TCanvas& canvas)
 
 TImage::~TImage() = default;
 
-template <> PTypeInfo TypeInfoOf<TBevelShape>()
-{
-    static const TTypeInfo info =
-        MakeEnumTypeInfo(u"TBevelShape", {u"bsBox", u"bsFrame", u"bsTopLine", u"bsBottomLine", u"bsLeftLine",
-                                          u"bsRightLine", u"bsSpacer"});
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TBevelStyle>()
-{
-    static const TTypeInfo info = MakeEnumTypeInfo(u"TBevelStyle", {u"bsLowered", u"bsRaised"});
-    return &info;
-}
+DEFINE_ENUM_TYPE_INFO(TBevelShape, u"bsBox", u"bsFrame", u"bsTopLine", u"bsBottomLine", u"bsLeftLine",
+                      u"bsRightLine", u"bsSpacer")
+DEFINE_ENUM_TYPE_INFO(TBevelStyle, u"bsLowered", u"bsRaised")
 
 PUBLISHED_TABLE(TBevel, Fields{}, Methods{},
                 Properties{WithDefault(Property(u"Shape", &TBevel::GetShape, &TBevel::SetShape), bsBox),

@@ -19,18 +19,8 @@ TPropInfo StyleProperty()
 }
 } // namespace
 
-template <> PTypeInfo TypeInfoOf<TFontStyle>()
-{
-    static const TTypeInfo info =
-        MakeEnumTypeInfo(u"TFontStyle", {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"});
-    return &info;
-}
-
-template <> PTypeInfo TypeInfoOf<TFontStyles>()
-{
-    static const TTypeInfo info = MakeSetTypeInfo(u"TFontStyles", TypeInfoOf<TFontStyle>());
-    return &info;
-}
+DEFINE_ENUM_TYPE_INFO(TFontStyle, u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut")
+DEFINE_SET_TYPE_INFO(TFontStyles, TFontStyle)
 
 PUBLISHED_TABLE(TFont, Fields{}, Methods{},
                 Properties{Property(u"Charset", &TFont::GetCharset, &TFont::SetCharset),

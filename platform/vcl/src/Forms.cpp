@@ -6,13 +6,8 @@
 #include "TypInfo.hpp"
 #include "WindowBackend.hpp"
 
-template <> PTypeInfo TypeInfoOf<TPosition>()
-{
-    static const TTypeInfo info = MakeEnumTypeInfo(
-        u"TPosition", {u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly",
-                       u"poScreenCenter", u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter"});
-    return &info;
-}
+DEFINE_ENUM_TYPE_INFO(TPosition, u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly",
+                      u"poScreenCenter", u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter")
 
 PUBLISHED_TABLE(
     TForm, Fields{}, Methods{},

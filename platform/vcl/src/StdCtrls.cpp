@@ -30,13 +30,8 @@ void TCheckBox::Click()
     SetChecked(!FChecked);
 }
 
-template <> PTypeInfo TypeInfoOf<TComboBoxStyle>()
-{
-    static const TTypeInfo info =
-        MakeEnumTypeInfo(u"TComboBoxStyle", {u"csDropDown", u"csSimple", u"csDropDownList",
-                                             u"csOwnerDrawFixed", u"csOwnerDrawVariable"});
-    return &info;
-}
+DEFINE_ENUM_TYPE_INFO(TComboBoxStyle, u"csDropDown", u"csSimple", u"csDropDownList", u"csOwnerDrawFixed",
+                      u"csOwnerDrawVariable")
 
 PUBLISHED_TABLE(
     TComboBox, Fields{}, Methods{},
