@@ -1,4 +1,5 @@
 #include "Extended80.hpp"
+#include "ExtendedBits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,39 +7,39 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 
 namespace {
 
 // Expected bytes come from exact rational arithmetic done apart from this code.
 TEST(Extended80, DecimalsRoundCorrectlyAcrossTheWholeRange)
 {
+    // 1 + 2^-64, halfway between 1 and the next value.
+    const std::string halfway = "1.0000000000000000000542101086242752217003726400434970855712890625";
     const struct
     {
-        const char* literal;
+        std::string literal;
         TExtended80 bytes;
     } cases[] = {
-        {"0.420905185186711600", {0x30, 0xFF, 0xFF, 0x2F, 0x6A, 0xE2, 0x80, 0xD7, 0xFD, 0x3F}},
-        {"0.1", {0xCD, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xCC, 0xFB, 0x3F}},
-        {"116.416666666666700000", {0x19, 0x68, 0x55, 0x55, 0x55, 0x55, 0xD5, 0xE8, 0x05, 0x40}},
-        {"2.000000000000000000", {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0x40}},
-        {"-0.0", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
+        {"0.420905185186711600", ExtendedBits(0x3FFD, 0xD780E26A2FFFFF30)},
+        {"0.1", ExtendedBits(0x3FFB, 0xCCCCCCCCCCCCCCCD)},
+        {"116.416666666666700000", ExtendedBits(0x4005, 0xE8D5555555556819)},
+        {"2.000000000000000000", ExtendedBits(0x4000, 0x8000000000000000)},
+        {"-0.0", ExtendedBits(0x8000, 0x0000000000000000)},
         // The largest finite value, and a literal that still rounds down to it.
-        {"1.18973149535723176502E4932", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x7F}},
-        {"1.1897314953572317650535e4932", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x7F}},
+        {"1.18973149535723176502E4932", ExtendedBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)},
+        {"1.1897314953572317650535e4932", ExtendedBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)},
         // The smallest normal and the smallest subnormal; just above half of it rounds up to it.
-        {"3.36210314311209350626E-4932", {0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x00}},
-        {"3.64519953188247460253E-4951", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"1.82259976594123730127E-4951", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"1.8e-4951", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"-1e-4940", {0x62, 0x8E, 0x27, 0x63, 0x06, 0, 0, 0, 0, 0x80}},
-        {"1e-99999", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        // 1 + 2^-64 is halfway between 1 and the next value: ties go to the even one, anything
-        // more goes up, even far beyond the first twenty digits.
-        {"1.0000000000000000000542101086242752217003726400434970855712890625",
-         {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
-        {"1.00000000000000000005421010862427522170037264004349708557128906250000000000001",
-         {1, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
-        {"1.0000000000000000001626303258728256651911", {2, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+        {"3.36210314311209350626E-4932", ExtendedBits(0x0001, 0x8000000000000000)},
+        {"3.64519953188247460253E-4951", ExtendedBits(0x0000, 0x0000000000000001)},
+        {"1.82259976594123730127E-4951", ExtendedBits(0x0000, 0x0000000000000001)},
+        {"1.8e-4951", ExtendedBits(0x0000, 0x0000000000000000)},
+        {"-1e-4940", ExtendedBits(0x8000, 0x0000000663278E62)},
+        {"1e-99999", ExtendedBits(0x0000, 0x0000000000000000)},
+        // Ties go to the even one, anything more goes up, even far beyond the first twenty digits.
+        {halfway, ExtendedBits(0x3FFF, 0x8000000000000000)},
+        {halfway + "0000000000001", ExtendedBits(0x3FFF, 0x8000000000000001)},
+        {"1.0000000000000000001626303258728256651911", ExtendedBits(0x3FFF, 0x8000000000000002)},
     };
     for (const auto& c : cases) {
         TExtended80 got{};
@@ -98,14 +99,12 @@ TEST(Extended80, AgreesWithTheCLibraryWhereLongDoubleIsExtended)
         GTEST_SKIP() << "long double is not the 80-bit format here";
     std::mt19937_64 random(42);
     for (int i = 0; i < 400; ++i) {
-        TExtended80 bytes{};
         std::uint64_t mantissa = random();
         const int exponent =
             i % 8 == 0 ? static_cast<int>(random() % 3) : static_cast<int>(random() % 0x7FFF);
         mantissa = exponent == 0 ? mantissa & ~(std::uint64_t{1} << 63) : mantissa | std::uint64_t{1} << 63;
-        std::memcpy(bytes.data(), &mantissa, 8);
-        bytes[8] = static_cast<std::uint8_t>(exponent & 0xFF);
-        bytes[9] = static_cast<std::uint8_t>((exponent >> 8) | (random() & 1) << 7);
+        const TExtended80 bytes =
+            ExtendedBits(static_cast<std::uint16_t>(exponent | (random() & 1) << 15), mantissa);
 
         const std::string text = Extended80ToDecimal(bytes);
         const long double parsed = std::strtold(text.c_str(), nullptr);

@@ -1,6 +1,7 @@
 #include "FormBinary.hpp"
 #include "Classes.hpp"
 #include "ErrorMessage.hpp"
+#include "ExtendedBits.hpp"
 #include "FormPrinters.hpp"
 #include "FormTestData.hpp"
 
@@ -22,6 +23,13 @@ TBytes operator+(TBytes a, const TBytes& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// A vaExtended value from the two parts of its bits.
+TBytes ExtendedValue(std::uint16_t signAndExponent, std::uint64_t mantissa)
+{
+    const TExtended80 bits = ExtendedBits(signAndExponent, mantissa);
+    return Bytes({5}) + TBytes(bits.begin(), bits.end());
 }
 
 TBytes Text(const std::string& s)
@@ -338,23 +346,23 @@ TEST(FormBinary, ExtendedValuesOutsideDoubleRangeSaturate)
     const struct
     {
         const char* label;
-        TBytes encoded;
+        std::uint16_t signAndExponent;
+        std::uint64_t mantissa;
         double value;
     } cases[] = {
-        {"huge", Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x7F}), std::numeric_limits<double>::infinity()},
-        {"tiny", Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x80}), -0.0},
-        {"smallest double", Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0x80, 0xCD, 0x3B}), 4.9406564584124654e-324},
-        {"64-bit mantissa rounds", Bytes({5, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x3F}),
-         2.0},
+        {"huge", 0x7FFE, 0x8000000000000000, std::numeric_limits<double>::infinity()},
+        {"tiny", 0x8001, 0x8000000000000000, -0.0},
+        {"smallest double", 0x3BCD, 0x8000000000000000, 4.9406564584124654e-324},
+        {"64-bit mantissa rounds", 0x3FFF, 0xFFFFFFFFFFFFFFFF, 2.0},
     };
     for (const auto& c : cases) {
-        const double got = ReadBinaryForm(StreamWith(c.encoded)).FindProperty(u"P")->AsDouble();
+        const TBytes encoded = ExtendedValue(c.signAndExponent, c.mantissa);
+        const double got = ReadBinaryForm(StreamWith(encoded)).FindProperty(u"P")->AsDouble();
         EXPECT_EQ(got, c.value) << c.label;
         EXPECT_EQ(std::signbit(got), std::signbit(c.value)) << c.label;
     }
-    const double nan = ReadBinaryForm(StreamWith(Bytes({5, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0xFF, 0x7F})))
-                           .FindProperty(u"P")
-                           ->AsDouble();
+    const double nan =
+        ReadBinaryForm(StreamWith(ExtendedValue(0x7FFF, 0xC000000000000000))).FindProperty(u"P")->AsDouble();
     EXPECT_TRUE(std::isnan(nan));
 }
 
