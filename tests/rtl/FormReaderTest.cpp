@@ -184,66 +184,77 @@ std::string Dialog(const std::string& firstBody, const std::string& after = "")
            firstBody + "  end\n" + after + "end\n";
 }
 
+// The dialog with one more line in First.
+std::string DialogFirstWith(const std::string& line)
+{
+    return Dialog("    " + line + "\n");
+}
+
+// The dialog with one more child, empty, after First: `header` is its first line.
+std::string DialogEndingWith(const std::string& header)
+{
+    return Dialog("", "  " + header + "\n  end\n");
+}
+
 TEST_F(FormReader, ErrorsNameTheProblemAndFreeEverythingCreated)
 {
     const FailureCase cases[] = {
-        {"unknown class", Dialog("", "  object Third: TNoSuchClass\n  end\n"),
-         u"Class TNoSuchClass not found"},
-        {"not a component class", Dialog("", "  object Third: TStreamFont\n  end\n"),
+        {"unknown class", DialogEndingWith("object Third: TNoSuchClass"), u"Class TNoSuchClass not found"},
+        {"not a component class", DialogEndingWith("object Third: TStreamFont"),
          u"Class TStreamFont is not a component class"},
-        {"unknown property", Dialog("    Bogus = 1\n"),
+        {"unknown property", DialogFirstWith("Bogus = 1"),
          u"Error reading First.Bogus: Property Bogus does not exist in class TStreamChild"},
-        {"unknown sub-property", Dialog("    Font.Weight = 1\n"),
+        {"unknown sub-property", DialogFirstWith("Font.Weight = 1"),
          u"Error reading First.Font.Weight: Property Weight does not exist in class TStreamFont"},
-        {"unknown sub-object", Dialog("    Pen.Width = 1\n"),
+        {"unknown sub-object", DialogFirstWith("Pen.Width = 1"),
          u"Property Pen does not exist in class TStreamChild"},
-        {"dotted through an integer", Dialog("    Count.Value = 1\n"),
+        {"dotted through an integer", DialogFirstWith("Count.Value = 1"),
          u"Property Count of class TStreamChild is not an object"},
-        {"string for an integer", Dialog("    Count = 'x'\n"),
+        {"string for an integer", DialogFirstWith("Count = 'x'"),
          u"Count of type Integer expects an integer, the stream has vaString"},
-        {"integer for a string", Dialog("    Caption = 5\n"),
+        {"integer for a string", DialogFirstWith("Caption = 5"),
          u"Caption of type string expects a string, the stream has vaInt8"},
-        {"integer for a Boolean", Dialog("    Enabled = 1\n"),
+        {"integer for a Boolean", DialogFirstWith("Enabled = 1"),
          u"Enabled of type Boolean expects True or False, the stream has vaInt8"},
-        {"Boolean for an enumeration", Dialog("    Align = True\n"),
+        {"Boolean for an enumeration", DialogFirstWith("Align = True"),
          u"Align of type TStreamAlign expects an identifier, the stream has vaTrue"},
-        {"two characters for one", Dialog("    Accel = 'xy'\n"),
+        {"two characters for one", DialogFirstWith("Accel = 'xy'"),
          u"Accel of type TStreamChar expects one character, the stream has vaString"},
-        {"character code out of range", Dialog("    Accel = 65536\n"),
+        {"character code out of range", DialogFirstWith("Accel = 65536"),
          u"Value 65536 is not a character of type TStreamChar"},
-        {"identifier for a float", Dialog("    Ratio = big\n"), u"Ratio of type Double expects a number"},
-        {"list for a set", Dialog("    Anchors = (1)\n"), u"Anchors of type TStreamStyles expects a set"},
-        {"string for a component", Dialog("    Buddy = 'Second'\n"), u"expects a component name or nil"},
-        {"integer for a method", Dialog("    OnClick = 1\n"),
+        {"identifier for a float", DialogFirstWith("Ratio = big"), u"Ratio of type Double expects a number"},
+        {"list for a set", DialogFirstWith("Anchors = (1)"), u"Anchors of type TStreamStyles expects a set"},
+        {"string for a component", DialogFirstWith("Buddy = 'Second'"), u"expects a component name or nil"},
+        {"integer for a method", DialogFirstWith("OnClick = 1"),
          u"expects a method name, the stream has vaInt8"},
-        {"integer out of range", Dialog("    Count = 2147483648\n"),
+        {"integer out of range", DialogFirstWith("Count = 2147483648"),
          u"Value 2147483648 is out of range for type Integer"},
-        {"unknown enumeration value", Dialog("    Align = alNowhere\n"),
+        {"unknown enumeration value", DialogFirstWith("Align = alNowhere"),
          u"alNowhere is not a value of type TStreamAlign"},
-        {"unknown set element", Dialog("    Anchors = [fsBold, fsStrike]\n"),
+        {"unknown set element", DialogFirstWith("Anchors = [fsBold, fsStrike]"),
          u"fsStrike is not an element of TStreamStyle"},
-        {"unknown colour constant", Dialog("    Font.Color = clNoSuch\n"),
+        {"unknown colour constant", DialogFirstWith("Font.Color = clNoSuch"),
          u"clNoSuch is not a constant of type TStreamColor"},
-        {"identifier without constants", Dialog("    Count = clStreamRed\n"),
+        {"identifier without constants", DialogFirstWith("Count = clStreamRed"),
          u"clStreamRed is not a constant of type Integer"},
-        {"unknown handler", Dialog("    OnClick = Unpublished\n"),
+        {"unknown handler", DialogFirstWith("OnClick = Unpublished"),
          u"Method Unpublished not found in class TStreamRoot"},
-        {"unknown component", Dialog("    Buddy = Nobody\n"),
+        {"unknown component", DialogFirstWith("Buddy = Nobody"),
          u"Error reading First.Buddy: Component Nobody not found"},
-        {"reference of the wrong class", Dialog("    Other = Second\n"),
+        {"reference of the wrong class", DialogFirstWith("Other = Second"),
          u"Component Second is a TStreamChild, not a TStreamOther"},
-        {"strings of the wrong kind", Dialog("    Items.Strings = (1)\n"),
+        {"strings of the wrong kind", DialogFirstWith("Items.Strings = (1)"),
          u"Strings expects a list of strings, item 0 is vaInt8"},
-        {"binary of the wrong kind", Dialog("    Glyph.Data = 'x'\n"),
+        {"binary of the wrong kind", DialogFirstWith("Glyph.Data = 'x'"),
          u"Property Data expects binary data, the stream has vaString"},
         {"field of another class",
          "object Dialog: TStreamRoot\n  object First: TStreamChild\n  end\n  object Second: TStreamOther\n  "
          "end\nend\n",
          u"Field Second of TStreamRoot has class TStreamChild, but the stream's Second is a TStreamOther"},
-        {"duplicate name", Dialog("", "  object Inner: TStreamOther\n  end\n"), u"already exists"},
-        {"name that is not an identifier", Dialog("", "  object In.ner: TStreamOther\n  end\n"),
+        {"duplicate name", DialogEndingWith("object Inner: TStreamOther"), u"already exists"},
+        {"name that is not an identifier", DialogEndingWith("object In.ner: TStreamOther"),
          u"Component name \"In.ner\" is not a valid identifier"},
-        {"missing inherited component", Dialog("", "  inherited Third: TStreamChild\n  end\n"),
+        {"missing inherited component", DialogEndingWith("inherited Third: TStreamChild"),
          u"Inherited component Third of class TStreamChild not found"},
         {"error in a nested child", Dialog("    object Deep: TStreamChild\n      Count = 'x'\n    end\n"),
          u"Error reading Deep.Count"},
@@ -292,9 +303,9 @@ TEST_F(FormReader, UnregisteredColourNamesAreUnknownAgain)
 {
     UnregisterStreamColors();
     TStreamRoot root;
-    EXPECT_THROW(Read(&root, Dialog("    Font.Color = clStreamRed\n")), EReadError);
+    EXPECT_THROW(Read(&root, DialogFirstWith("Font.Color = clStreamRed")), EReadError);
     RegisterStreamColors();
-    EXPECT_NO_THROW(Read(&root, Dialog("    Font.Color = clStreamRed\n")));
+    EXPECT_NO_THROW(Read(&root, DialogFirstWith("Font.Color = clStreamRed")));
     EXPECT_EQ(static_cast<int>(root.First->GetFont()->Color), clStreamRed);
 }
 
