@@ -40,6 +40,18 @@ void SetEnv(const char* name, const std::string& value)
 #endif
 }
 
+// The message of the EPackageError that loading the test package `file` into `host` raises.
+std::string LoadError(TPackageHost& host, const char* file)
+{
+    try {
+        host.Load(Bin(file));
+    } catch (const EPackageError& e) {
+        return UTF8Encode(e.Message);
+    }
+    ADD_FAILURE() << "Load returned";
+    return {};
+}
+
 // The faulty packages append each entry point they run to a log file.
 class PackageFaults : public ::testing::Test
 {
@@ -81,12 +93,7 @@ TEST_F(PackageFaults, FailedInitializeIsFinalizedAndUnloadedEveryTime)
 {
     for (int round = 0; round < 2; ++round) {
         TPackageHost host;
-        try {
-            host.Load(Bin("faulty_initialize.bpl"));
-            ADD_FAILURE() << "Load returned";
-        } catch (const EPackageError& e) {
-            EXPECT_EQ(UTF8Encode(e.Message), "FaultyUnit cannot start");
-        }
+        EXPECT_EQ(LoadError(host, "faulty_initialize.bpl"), "FaultyUnit cannot start");
         EXPECT_EQ(host.Module(), 0u);
         EXPECT_FALSE(Loaded("faulty_initialize.bpl")) << "round " << round;
     }
@@ -146,13 +153,9 @@ TEST_F(PackageFaults, EveryCommandUndoesAFailedRegister)
 TEST_F(PackageFaults, RequiredPackageNamedByAPathIsRefusedBeforeAnyCodeRuns)
 {
     TPackageHost host;
-    try {
-        host.Load(Bin("faulty_names.bpl"));
-        ADD_FAILURE() << "Load returned";
-    } catch (const EPackageError& e) {
-        EXPECT_EQ(UTF8Encode(e.Message), "Package faulty_names is refused: its required package "
-                                         "\"../rtl270.bpl\" is not a bare file name");
-    }
+    EXPECT_EQ(
+        LoadError(host, "faulty_names.bpl"),
+        "Package faulty_names is refused: its required package \"../rtl270.bpl\" is not a bare file name");
     EXPECT_TRUE(Calls().empty());
     EXPECT_FALSE(Loaded("faulty_names.bpl"));
 }
@@ -160,15 +163,9 @@ TEST_F(PackageFaults, RequiredPackageNamedByAPathIsRefusedBeforeAnyCodeRuns)
 TEST_F(PackageFaults, MissingRequiredPackageNamesWhereItWasLookedFor)
 {
     TPackageHost host;
-    try {
-        host.Load(Bin("faulty_missing.bpl"));
-        ADD_FAILURE() << "Load returned";
-    } catch (const EPackageError& e) {
-        const std::string message = UTF8Encode(e.Message);
-        EXPECT_EQ(message.rfind("Required package nosuch270.bpl of faulty_missing not found (looked in ", 0),
-                  0u)
-            << message;
-    }
+    const std::string message = LoadError(host, "faulty_missing.bpl");
+    EXPECT_EQ(message.rfind("Required package nosuch270.bpl of faulty_missing not found (looked in ", 0), 0u)
+        << message;
     EXPECT_TRUE(Calls().empty());
 }
 
