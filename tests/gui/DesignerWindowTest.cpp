@@ -137,6 +137,11 @@ void Settle(HWND w)
     }
 }
 
+std::uint32_t Rgb(COLORREF c)
+{
+    return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+}
+
 // A screen pixel as 0xRRGGBB.
 std::uint32_t ScreenPixel(HWND w, int x, int y)
 {
@@ -145,12 +150,21 @@ std::uint32_t ScreenPixel(HWND w, int x, int y)
     HDC dc = GetDC(nullptr);
     const COLORREF c = GetPixel(dc, p.x, p.y);
     ReleaseDC(nullptr, dc);
-    return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    return Rgb(c);
 }
 
-std::uint32_t Rgb(COLORREF c)
+// The pixels of a w x h bitmap, rows top first, 32 bits each with red in the third byte.
+std::vector<std::uint32_t> BitmapPixels(HDC dc, HBITMAP bitmap, int w, int h)
 {
-    return static_cast<std::uint32_t>(GetRValue(c)) << 16 | GetGValue(c) << 8 | GetBValue(c);
+    BITMAPINFO request{};
+    request.bmiHeader.biSize = sizeof request.bmiHeader;
+    request.bmiHeader.biWidth = w;
+    request.bmiHeader.biHeight = -h;
+    request.bmiHeader.biPlanes = 1;
+    request.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
+    GetDIBits(dc, bitmap, 0, static_cast<UINT>(h), pixels.data(), &request, DIB_RGB_COLORS);
+    return pixels;
 }
 
 // The window's client area as the screen shows it, as a PNG file.
@@ -167,14 +181,7 @@ void WriteScreenshot(HWND window, const char* file)
     HGDIOBJ old = SelectObject(memory, bitmap);
     BitBlt(memory, 0, 0, w, h, screen, origin.x, origin.y, SRCCOPY);
     SelectObject(memory, old);
-    BITMAPINFO request{};
-    request.bmiHeader.biSize = sizeof request.bmiHeader;
-    request.bmiHeader.biWidth = w;
-    request.bmiHeader.biHeight = -h;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h));
-    GetDIBits(memory, bitmap, 0, static_cast<UINT>(h), pixels.data(), &request, DIB_RGB_COLORS);
+    const std::vector<std::uint32_t> pixels = BitmapPixels(memory, bitmap, w, h);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
@@ -198,15 +205,8 @@ std::vector<std::uint32_t> ResourceBitmap(HMODULE module, const wchar_t* name, i
     GetObjectW(bitmap, sizeof info, &info);
     width = info.bmWidth;
     height = info.bmHeight;
-    BITMAPINFO request{};
-    request.bmiHeader.biSize = sizeof request.bmiHeader;
-    request.bmiHeader.biWidth = width;
-    request.bmiHeader.biHeight = -height;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
     HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), pixels.data(), &request, DIB_RGB_COLORS);
+    std::vector<std::uint32_t> pixels = BitmapPixels(dc, bitmap, width, height);
     ReleaseDC(nullptr, dc);
     DeleteObject(bitmap);
     for (auto& p : pixels)
