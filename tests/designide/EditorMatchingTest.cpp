@@ -25,34 +25,14 @@ struct MatchCase : TLabelledCase
     TClass Expected;
 };
 
-PTypeInfo Img()
-{
-    return TypeInfoOf<TSampleImage>();
-}
-PTypeInfo ImgEx()
-{
-    return TypeInfoOf<TSampleImageEx>();
-}
-TClass Base()
-{
-    return ClassOf<TSampleBase>();
-}
-TClass Derived()
-{
-    return ClassOf<TSampleDerived>();
-}
-TClass Leaf()
-{
-    return ClassOf<TSampleLeaf>();
-}
-TClass A()
-{
-    return ClassOf<TEditorA>();
-}
-TClass B()
-{
-    return ClassOf<TEditorB>();
-}
+// Short names for the types and classes of the cases.
+const auto Img = [] { return TypeInfoOf<TSampleImage>(); };
+const auto ImgEx = [] { return TypeInfoOf<TSampleImageEx>(); };
+const auto Base = [] { return ClassOf<TSampleBase>(); };
+const auto Derived = [] { return ClassOf<TSampleDerived>(); };
+const auto Leaf = [] { return ClassOf<TSampleLeaf>(); };
+const auto A = [] { return ClassOf<TEditorA>(); };
+const auto B = [] { return ClassOf<TEditorB>(); };
 
 class EditorMatching : public ::testing::TestWithParam<MatchCase>
 {
