@@ -91,11 +91,27 @@ private:
         });
     }
 
+    // The byte count of a vaInt8, vaInt16, vaInt32 or vaInt64 value; 0 for any other type.
+    static std::size_t IntegerSize(std::uint8_t type)
+    {
+        switch (static_cast<TValueType>(type)) {
+        case TValueType::vaInt8:
+            return 1;
+        case TValueType::vaInt16:
+            return 2;
+        case TValueType::vaInt32:
+            return 4;
+        case TValueType::vaInt64:
+            return 8;
+        default:
+            return 0;
+        }
+    }
+
     static bool IsSmallIntegerType(std::uint8_t type)
     {
-        return type == static_cast<std::uint8_t>(TValueType::vaInt8) ||
-               type == static_cast<std::uint8_t>(TValueType::vaInt16) ||
-               type == static_cast<std::uint8_t>(TValueType::vaInt32);
+        const std::size_t size = IntegerSize(type);
+        return size != 0 && size <= 4;
     }
 
     // An integer value of vaInt8, vaInt16 or vaInt32 (child positions and collection item orders).
@@ -105,10 +121,7 @@ private:
         const std::uint8_t type = FIn.U8(what);
         if (!IsSmallIntegerType(type))
             FIn.FailAt(at, String(what) + u" is not an integer value (type " + IntToStr(type) + u")");
-        const std::size_t size = type == static_cast<std::uint8_t>(TValueType::vaInt8)    ? 1
-                                 : type == static_cast<std::uint8_t>(TValueType::vaInt16) ? 2
-                                                                                          : 4;
-        return static_cast<int>(FIn.Signed(size, what));
+        return static_cast<int>(FIn.Signed(IntegerSize(type), what));
     }
 
     double Float64(const char16_t* what)
@@ -136,16 +149,10 @@ private:
                       [&] { v.List.push_back(Value(depth + 1)); });
             break;
         case TValueType::vaInt8:
-            v.Int = FIn.Signed(1, u"vaInt8");
-            break;
         case TValueType::vaInt16:
-            v.Int = FIn.Signed(2, u"vaInt16");
-            break;
         case TValueType::vaInt32:
-            v.Int = FIn.Signed(4, u"vaInt32");
-            break;
         case TValueType::vaInt64:
-            v.Int = FIn.Signed(8, u"vaInt64");
+            v.Int = FIn.Signed(IntegerSize(kind), ValueTypeName(v.Type).c_str());
             break;
         case TValueType::vaExtended: {
             std::memcpy(v.Ext.data(), FIn.Take(v.Ext.size(), u"vaExtended"), v.Ext.size());
