@@ -1,10 +1,24 @@
 // Published property access through type information.
 #include "TypInfo.hpp"
 
+#include <utility>
+
 namespace {
 [[noreturn]] void NoAccessor(const TObject* instance, PPropInfo prop, const char16_t* what)
 {
     throw EPropertyError(u"Property " + prop->Name + u" of " + instance->ClassName() + u" cannot be " + what);
+}
+
+// Calls the property's accessor with `args`; raises EPropertyError, saying what could not be done,
+// when the property has none.
+template <class Accessor, class... Args>
+auto Access(const TObject* instance, PPropInfo prop, Accessor TPropInfo::*accessor, const char16_t* what,
+            Args&&... args)
+{
+    const Accessor& call = prop->*accessor;
+    if (!call)
+        NoAccessor(instance, prop, what);
+    return call(std::forward<Args>(args)...);
 }
 } // namespace
 
@@ -20,44 +34,32 @@ std::vector<PPropInfo> GetPropList(const TObject* instance)
 
 NativeInt GetOrdProp(const TObject* instance, PPropInfo prop)
 {
-    if (!prop->GetOrd)
-        NoAccessor(instance, prop, u"read as an ordinal");
-    return prop->GetOrd(instance);
+    return Access(instance, prop, &TPropInfo::GetOrd, u"read as an ordinal", instance);
 }
 
 void SetOrdProp(TObject* instance, PPropInfo prop, NativeInt value)
 {
-    if (!prop->SetOrd)
-        NoAccessor(instance, prop, u"written as an ordinal");
-    prop->SetOrd(instance, value);
+    Access(instance, prop, &TPropInfo::SetOrd, u"written as an ordinal", instance, value);
 }
 
 String GetStrProp(const TObject* instance, PPropInfo prop)
 {
-    if (!prop->GetStr)
-        NoAccessor(instance, prop, u"read as a string");
-    return prop->GetStr(instance);
+    return Access(instance, prop, &TPropInfo::GetStr, u"read as a string", instance);
 }
 
 void SetStrProp(TObject* instance, PPropInfo prop, const String& value)
 {
-    if (!prop->SetStr)
-        NoAccessor(instance, prop, u"written as a string");
-    prop->SetStr(instance, value);
+    Access(instance, prop, &TPropInfo::SetStr, u"written as a string", instance, value);
 }
 
 double GetFloatProp(const TObject* instance, PPropInfo prop)
 {
-    if (!prop->GetFloat)
-        NoAccessor(instance, prop, u"read as a number");
-    return prop->GetFloat(instance);
+    return Access(instance, prop, &TPropInfo::GetFloat, u"read as a number", instance);
 }
 
 void SetFloatProp(TObject* instance, PPropInfo prop, double value)
 {
-    if (!prop->SetFloat)
-        NoAccessor(instance, prop, u"written as a number");
-    prop->SetFloat(instance, value);
+    Access(instance, prop, &TPropInfo::SetFloat, u"written as a number", instance, value);
 }
 
 TObject* GetObjectProp(const TObject* instance, PPropInfo prop)
@@ -69,16 +71,12 @@ TObject* GetObjectProp(const TObject* instance, PPropInfo prop)
 
 TNotifyEvent GetMethodProp(const TObject* instance, PPropInfo prop)
 {
-    if (!prop->GetMethod)
-        NoAccessor(instance, prop, u"read as an event");
-    return prop->GetMethod(instance);
+    return Access(instance, prop, &TPropInfo::GetMethod, u"read as an event", instance);
 }
 
 void SetMethodProp(TObject* instance, PPropInfo prop, const TNotifyEvent& value)
 {
-    if (!prop->SetMethod)
-        NoAccessor(instance, prop, u"written as an event");
-    prop->SetMethod(instance, value);
+    Access(instance, prop, &TPropInfo::SetMethod, u"written as an event", instance, value);
 }
 
 bool IsOrdinalKind(TTypeKind kind)
