@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <utility>
 
 String ValueTypeName(TValueType type)
 {
@@ -24,6 +25,14 @@ TFormValue Of(TValueType type)
 {
     TFormValue v;
     v.Type = type;
+    return v;
+}
+
+// A value of the type with the member that holds its content set.
+template <class T, class V> TFormValue Of(TValueType type, T TFormValue::*member, V&& content)
+{
+    TFormValue v = Of(type);
+    v.*member = std::forward<V>(content);
     return v;
 }
 
@@ -67,9 +76,7 @@ TFormValue TFormValue::Str(const String& text)
 
 TFormValue TFormValue::OfText(TValueType type, const String& text)
 {
-    TFormValue v = Of(type);
-    v.Text = text;
-    return v;
+    return Of(type, &TFormValue::Text, text);
 }
 
 TFormValue TFormValue::Boolean(bool value)
@@ -89,40 +96,23 @@ TFormValue TFormValue::Nil()
 
 TFormValue TFormValue::Binary(TBytes data)
 {
-    TFormValue v = Of(TValueType::vaBinary);
-    v.Data = std::move(data);
-    return v;
+    return Of(TValueType::vaBinary, &TFormValue::Data, std::move(data));
 }
 
 TFormValue TFormValue::Set(std::vector<String> names)
 {
-    TFormValue v = Of(TValueType::vaSet);
-    v.Names = std::move(names);
-    return v;
+    return Of(TValueType::vaSet, &TFormValue::Names, std::move(names));
 }
 
 TFormValue TFormValue::ListOf(std::vector<TFormValue> items)
 {
-    TFormValue v = Of(TValueType::vaList);
-    v.List = std::move(items);
-    return v;
+    return Of(TValueType::vaList, &TFormValue::List, std::move(items));
 }
 
 TFormValue TFormValue::Collection(std::vector<TFormCollectionItem> items)
 {
-    TFormValue v = Of(TValueType::vaCollection);
-    v.Items = std::move(items);
-    return v;
+    return Of(TValueType::vaCollection, &TFormValue::Items, std::move(items));
 }
-
-namespace {
-TFormValue OfFloat(TValueType type, double value)
-{
-    TFormValue v = Of(type);
-    v.Float = value;
-    return v;
-}
-} // namespace
 
 TFormValue TFormValue::Extended(double value)
 {
@@ -130,28 +120,24 @@ TFormValue TFormValue::Extended(double value)
 }
 TFormValue TFormValue::Extended(const TExtended80& value)
 {
-    TFormValue v = Of(TValueType::vaExtended);
-    v.Ext = value;
-    return v;
+    return Of(TValueType::vaExtended, &TFormValue::Ext, value);
 }
 TFormValue TFormValue::Single(float value)
 {
-    return OfFloat(TValueType::vaSingle, value);
+    return Of(TValueType::vaSingle, &TFormValue::Float, double{value});
 }
 TFormValue TFormValue::Double(double value)
 {
-    return OfFloat(TValueType::vaDouble, value);
+    return Of(TValueType::vaDouble, &TFormValue::Float, value);
 }
 TFormValue TFormValue::Date(double value)
 {
-    return OfFloat(TValueType::vaDate, value);
+    return Of(TValueType::vaDate, &TFormValue::Float, value);
 }
 
 TFormValue TFormValue::Currency(std::int64_t scaledBy10000)
 {
-    TFormValue v = Of(TValueType::vaCurrency);
-    v.Int = scaledBy10000;
-    return v;
+    return Of(TValueType::vaCurrency, &TFormValue::Int, scaledBy10000);
 }
 
 bool TFormValue::IsInteger() const
