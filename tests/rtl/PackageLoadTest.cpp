@@ -82,12 +82,18 @@ TEST_F(PackageLoadTest, FinalisesEveryUnitThenRaisesTheFirstFailure)
     EXPECT_EQ(Events, (std::vector<std::string>{"fini 3", "fini fails", "fini 1"}));
 }
 
+// Events: the calls made, in order, each followed by what it ran. "A+" loads package A, "A-" unloads
+// it; B has a failing unit.
 struct CallSequence
 {
     const char* Name;
-    std::vector<std::string> Calls; // "A+" loads package A, "A-" unloads it; B has a failing unit
     std::vector<std::string> Events;
 };
+
+bool IsCall(const std::string& event)
+{
+    return event.size() == 2 && (event[0] == 'A' || event[0] == 'B') && (event[1] == '+' || event[1] == '-');
+}
 
 void PrintTo(const CallSequence& c, std::ostream* os)
 {
@@ -103,7 +109,9 @@ TEST_P(RepeatedPackageCalls, KeepTheUnitCountersBalanced)
     const PackageUnitEntry unitsB[] = {{&SharedInit, &SharedFini}, {&Failing, &Fini<3>}};
     const PackageInfoTable a{2, unitsA, {}}, b{2, unitsB, {}};
     Events.clear();
-    for (const std::string& call : GetParam().Calls) {
+    for (const std::string& call : GetParam().Events) {
+        if (!IsCall(call))
+            continue;
         Events.push_back(call);
         const PackageInfoTable* table = call[0] == 'A' ? &a : &b;
         try {
@@ -123,25 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
     Sequences, RepeatedPackageCalls,
     ::testing::Values(
         CallSequence{"TwiceEachWay",
-                     {"A+", "A+", "A-", "A-"},
                      {"A+", "init shared", "init 1", "A+", "A-", "A-", "fini 1", "fini shared"}},
         CallSequence{"Interleaved",
-                     {"A+", "A-", "A+", "A-"},
                      {"A+", "init shared", "init 1", "A-", "fini 1", "fini shared", "A+", "init shared",
                       "init 1", "A-", "fini 1", "fini shared"}},
         CallSequence{"ThriceLoadedTwiceUnloadedStaysLoaded",
-                     {"A+", "A+", "A+", "A-", "A-", "A-"},
                      {"A+", "init shared", "init 1", "A+", "A+", "A-", "A-", "A-", "fini 1", "fini shared"}},
         CallSequence{"FailingUnitInBetween",
-                     {"A+", "B+", "A+", "B-", "A-", "A-"},
                      {"A+", "init shared", "init 1", "B+", "init fails", "raised", "A+", "B-", "A-", "A-",
                       "fini 1", "fini shared"}},
         CallSequence{"FailedLoadLeavesNothingToUnload",
-                     {"B+", "B-", "A+", "A-"},
                      {"B+", "init shared", "init fails", "fini shared", "raised", "B-", "A+", "init shared",
                       "init 1", "A-", "fini 1", "fini shared"}},
         CallSequence{"UnloadWithoutLoadDoesNothing",
-                     {"A-", "A+", "A-", "A-", "A+", "A-"},
                      {"A-", "A+", "init shared", "init 1", "A-", "fini 1", "fini shared", "A-", "A+",
                       "init shared", "init 1", "A-", "fini 1", "fini shared"}}),
     [](const auto& info) { return std::string(info.param.Name); });
