@@ -422,17 +422,25 @@ private:
         return TFormValue::Set(std::move(names));
     }
 
-    TFormValue List(int depth)
+    // The items of a list or collection, one level deeper, after its opening character and up to
+    // its closing one; `read` reads one item.
+    template <class F> auto Items(int depth, char16_t close, F read) -> std::vector<decltype(read())>
     {
         Enter(depth + 1);
-        ++FPos; // '('
-        std::vector<TFormValue> items;
-        while (!Accept(u')')) {
+        ++FPos; // the opening character
+        std::vector<decltype(read())> items;
+        while (!Accept(close))
+            items.push_back(read());
+        return items;
+    }
+
+    TFormValue List(int depth)
+    {
+        return TFormValue::ListOf(Items(depth, u')', [&] {
             if (AtEnd())
                 Expected(u"')'");
-            items.push_back(Value(depth + 1));
-        }
-        return TFormValue::ListOf(std::move(items));
+            return Value(depth + 1);
+        }));
     }
 
     TFormValue Binary()
@@ -455,27 +463,27 @@ private:
 
     TFormValue Collection(int depth)
     {
-        Enter(depth + 1);
-        ++FPos; // '<'
-        std::vector<TFormCollectionItem> items;
-        while (!Accept(u'>')) {
-            if (PeekWord() != u"item")
-                Expected(u"'item' or '>'");
-            Identifier(false, u"'item'");
-            TFormCollectionItem item;
-            if (Accept(u'[')) {
-                item.HasOrder = true;
-                item.Order = BracketedInteger(u"an item order");
-            }
-            for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
-                if (word.empty())
-                    Expected(u"a property name or 'end'");
-                item.Properties.push_back(Property(depth + 1));
-            }
-            Identifier(false, u"'end'");
-            items.push_back(std::move(item));
+        return TFormValue::Collection(Items(depth, u'>', [&] { return CollectionItem(depth + 1); }));
+    }
+
+    // "item", an optional order in brackets, the item's properties and "end".
+    TFormCollectionItem CollectionItem(int depth)
+    {
+        if (PeekWord() != u"item")
+            Expected(u"'item' or '>'");
+        Identifier(false, u"'item'");
+        TFormCollectionItem item;
+        if (Accept(u'[')) {
+            item.HasOrder = true;
+            item.Order = BracketedInteger(u"an item order");
         }
-        return TFormValue::Collection(std::move(items));
+        for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
+            if (word.empty())
+                Expected(u"a property name or 'end'");
+            item.Properties.push_back(Property(depth));
+        }
+        Identifier(false, u"'end'");
+        return item;
     }
 
     String FText;
