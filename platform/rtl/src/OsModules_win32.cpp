@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <psapi.h>
+
+#include <vector>
+
 namespace {
 std::wstring Wide(const String& s)
 {
@@ -41,9 +45,39 @@ HINST LoadModule(const String& path)
 
 HINST AcquireLoadedModule(const String& fileName)
 {
-    HMODULE module = nullptr;
-    // Without flags the call counts a reference, as LoadLibrary does.
-    return ::GetModuleHandleExW(0, Wide(fileName).c_str(), &module) ? reinterpret_cast<HINST>(module) : 0;
+    // The process's modules are compared by their file names, case aside, as the loader compares
+    // them. GetModuleHandleEx by name would answer too, but for a module that is not loaded it
+    // searches the DLL search path first, which costs more than loading a package takes.
+    std::vector<HMODULE> modules(64);
+    for (;;) {
+        DWORD needed = 0;
+        const auto bytes = static_cast<DWORD>(modules.size() * sizeof(HMODULE));
+        if (!::EnumProcessModules(::GetCurrentProcess(), modules.data(), bytes, &needed))
+            return 0;
+        if (needed <= bytes) {
+            modules.resize(needed / sizeof(HMODULE));
+            break;
+        }
+        modules.resize(needed / sizeof(HMODULE) + 16); // more were loaded meanwhile
+    }
+    const std::wstring wanted = Wide(fileName);
+    for (HMODULE candidate : modules) {
+        wchar_t path[MAX_PATH * 2];
+        const DWORD n = ::GetModuleFileNameW(candidate, path, MAX_PATH * 2);
+        if (n == 0 || n >= MAX_PATH * 2)
+            continue;
+        const wchar_t* base = path + n;
+        while (base > path && base[-1] != L'\\' && base[-1] != L'/')
+            --base;
+        if (::CompareStringOrdinal(base, -1, wanted.c_str(), -1, TRUE) != CSTR_EQUAL)
+            continue;
+        // The module's own address counts a reference, as LoadLibrary does, without a search.
+        HMODULE module = nullptr;
+        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(candidate),
+                                 &module))
+            return reinterpret_cast<HINST>(module);
+    }
+    return 0;
 }
 
 HINST LoadDataModule(const String& path)
