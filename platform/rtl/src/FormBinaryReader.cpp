@@ -8,6 +8,7 @@
 #include "Extended80.hpp"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,18 @@ private:
         UntilZero(u"child object or end of children", u"end of children",
                   [&] { obj.Children.push_back(Object(depth + 1)); });
         return obj;
+    }
+
+    // The items of a list or collection value, one level deeper, up to the 0 byte that ends them;
+    // `read` reads one item.
+    template <class F>
+    auto Items(int depth, const char16_t* itemOrEnd, const char16_t* end, F read)
+        -> std::vector<decltype(read())>
+    {
+        Enter(depth + 1);
+        std::vector<decltype(read())> items;
+        UntilZero(itemOrEnd, end, [&] { items.push_back(read()); });
+        return items;
     }
 
     // Reads items until the 0 byte that ends them, and that byte.
@@ -144,9 +157,8 @@ private:
         case TValueType::vaNull:
             FIn.FailAt(at, u"end-of-list marker where a value was expected");
         case TValueType::vaList:
-            Enter(depth + 1);
-            UntilZero(u"list item or end of list", u"end of list",
-                      [&] { v.List.push_back(Value(depth + 1)); });
+            v.List =
+                Items(depth, u"list item or end of list", u"end of list", [&] { return Value(depth + 1); });
             break;
         case TValueType::vaInt8:
         case TValueType::vaInt16:
@@ -211,9 +223,8 @@ private:
                 v.Names.push_back(std::move(name));
             break;
         case TValueType::vaCollection:
-            Enter(depth + 1);
-            UntilZero(u"collection item or end of collection", u"end of collection",
-                      [&] { v.Items.push_back(CollectionItem(depth + 1)); });
+            v.Items = Items(depth, u"collection item or end of collection", u"end of collection",
+                            [&] { return CollectionItem(depth + 1); });
             break;
         case TValueType::vaFalse:
         case TValueType::vaTrue:
