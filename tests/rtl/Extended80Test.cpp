@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,36 +17,39 @@ TEST(Extended80, DecimalsRoundCorrectlyAcrossTheWholeRange)
 {
     // 1 + 2^-64, halfway between 1 and the next value.
     const std::string halfway = "1.0000000000000000000542101086242752217003726400434970855712890625";
+    // Each value and the literals that round to it.
     const struct
     {
-        std::string literal;
         TExtended80 bytes;
+        std::vector<std::string> literals;
     } cases[] = {
-        {"0.420905185186711600", ExtendedBits(0x3FFD, 0xD780E26A2FFFFF30)},
-        {"0.1", ExtendedBits(0x3FFB, 0xCCCCCCCCCCCCCCCD)},
-        {"116.416666666666700000", ExtendedBits(0x4005, 0xE8D5555555556819)},
-        {"2.000000000000000000", ExtendedBits(0x4000, 0x8000000000000000)},
-        {"-0.0", ExtendedBits(0x8000, 0x0000000000000000)},
+        {ExtendedBits(0x3FFD, 0xD780E26A2FFFFF30), {"0.420905185186711600"}},
+        {ExtendedBits(0x3FFB, 0xCCCCCCCCCCCCCCCD), {"0.1"}},
+        {ExtendedBits(0x4005, 0xE8D5555555556819), {"116.416666666666700000"}},
+        {ExtendedBits(0x4000, 0x8000000000000000), {"2.000000000000000000"}},
+        {ExtendedBits(0x8000, 0x0000000000000000), {"-0.0"}},
         // The largest finite value, and a literal that still rounds down to it.
-        {"1.18973149535723176502E4932", ExtendedBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)},
-        {"1.1897314953572317650535e4932", ExtendedBits(0x7FFE, 0xFFFFFFFFFFFFFFFF)},
-        // The smallest normal and the smallest subnormal; just above half of it rounds up to it.
-        {"3.36210314311209350626E-4932", ExtendedBits(0x0001, 0x8000000000000000)},
-        {"3.64519953188247460253E-4951", ExtendedBits(0x0000, 0x0000000000000001)},
-        {"1.82259976594123730127E-4951", ExtendedBits(0x0000, 0x0000000000000001)},
-        {"1.8e-4951", ExtendedBits(0x0000, 0x0000000000000000)},
-        {"-1e-4940", ExtendedBits(0x8000, 0x0000000663278E62)},
-        {"1e-99999", ExtendedBits(0x0000, 0x0000000000000000)},
+        {ExtendedBits(0x7FFE, 0xFFFFFFFFFFFFFFFF),
+         {"1.18973149535723176502E4932", "1.1897314953572317650535e4932"}},
+        // The smallest normal.
+        {ExtendedBits(0x0001, 0x8000000000000000), {"3.36210314311209350626E-4932"}},
+        // The smallest subnormal, and just above half of it, which rounds up to it.
+        {ExtendedBits(0x0000, 0x0000000000000001),
+         {"3.64519953188247460253E-4951", "1.82259976594123730127E-4951"}},
+        {ExtendedBits(0x8000, 0x0000000663278E62), {"-1e-4940"}},
+        // Below half of it and far below: zero.
+        {ExtendedBits(0x0000, 0x0000000000000000), {"1.8e-4951", "1e-99999"}},
         // Ties go to the even one, anything more goes up, even far beyond the first twenty digits.
-        {halfway, ExtendedBits(0x3FFF, 0x8000000000000000)},
-        {halfway + "0000000000001", ExtendedBits(0x3FFF, 0x8000000000000001)},
-        {"1.0000000000000000001626303258728256651911", ExtendedBits(0x3FFF, 0x8000000000000002)},
+        {ExtendedBits(0x3FFF, 0x8000000000000000), {halfway}},
+        {ExtendedBits(0x3FFF, 0x8000000000000001), {halfway + "0000000000001"}},
+        {ExtendedBits(0x3FFF, 0x8000000000000002), {"1.0000000000000000001626303258728256651911"}},
     };
-    for (const auto& c : cases) {
-        TExtended80 got{};
-        ASSERT_TRUE(DecimalToExtended80(c.literal, got)) << c.literal;
-        EXPECT_EQ(got, c.bytes) << c.literal;
-    }
+    for (const auto& c : cases)
+        for (const std::string& literal : c.literals) {
+            TExtended80 got{};
+            ASSERT_TRUE(DecimalToExtended80(literal, got)) << literal;
+            EXPECT_EQ(got, c.bytes) << literal;
+        }
 }
 
 TEST(Extended80, BeyondTheLargestValueIsOutOfRange)
