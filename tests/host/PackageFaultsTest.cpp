@@ -211,3 +211,25 @@ TEST(PackageSearch, PackageOutsideTheHostsFolderUsesTheHostsModules)
 }
 
 } // namespace
+
+TEST(PackageSearch, ALoadedModuleIsFoundByItsFileNameWithOneMoreReference)
+{
+    // The host links the run-time library: it is loaded under its file name.
+    const HINST rtl = AcquireLoadedModule(u"rtl270.bpl");
+    ASSERT_NE(rtl, 0u);
+    const String file = GetModuleFileNameStr(rtl);
+    EXPECT_EQ(file.substr(file.find_last_of(u"/\\") + 1), u"rtl270.bpl");
+#ifdef _WIN32
+    // Windows compares module names case aside.
+    const HINST upper = AcquireLoadedModule(u"RTL270.BPL");
+    EXPECT_EQ(upper, rtl);
+    if (upper)
+        UnloadModule(upper);
+#endif
+    UnloadModule(rtl); // the reference it took; the module stays loaded for the host
+    EXPECT_EQ(AcquireLoadedModule(u"rtl270.bpl"), rtl) << "unloaded by one release too many";
+    UnloadModule(rtl);
+
+    EXPECT_EQ(AcquireLoadedModule(u"zarnplenvo_121DU.bpl"), 0u) << "the package is loaded by no one here";
+    EXPECT_EQ(AcquireLoadedModule(u"no_such_module.bpl"), 0u);
+}
