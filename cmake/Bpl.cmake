@@ -5,19 +5,42 @@ if(WIN32)
   # The system's Python, which has pefile, for the PE fix-up and checks.
   find_program(BPL_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   set(BPL_WINDRES ${CMAKE_RC_COMPILER})
+  # 32-bit Windows unwinds with DWARF-2 tables, 64-bit Windows with the OS's SEH tables; each has
+  # its own libgcc.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(BPL_WINDOWS_TARGET win64)
+    set(BPL_MINGW x86_64-w64-mingw32)
+    set(BPL_LIBGCC_DLL libgcc_s_seh-1.dll)
+  else()
+    set(BPL_WINDOWS_TARGET win32)
+    set(BPL_MINGW i686-w64-mingw32)
+    set(BPL_LIBGCC_DLL libgcc_s_dw2-1.dll)
+  endif()
   # The C++ runtime is shared so that exceptions cross module boundaries; copy it beside the modules.
-  foreach(dll libstdc++-6.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+  foreach(dll libstdc++-6.dll ${BPL_LIBGCC_DLL} libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                     OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT EXISTS ${dll_path})
-      set(dll_path /usr/i686-w64-mingw32/lib/${dll})
+      set(dll_path /usr/${BPL_MINGW}/lib/${dll})
     endif()
     if(NOT EXISTS ${BPL_BIN}/${dll})
       file(MAKE_DIRECTORY ${BPL_BIN})
-      execute_process(COMMAND i686-w64-mingw32-strip --strip-unneeded -o ${BPL_BIN}/${dll} ${dll_path})
+      execute_process(COMMAND ${BPL_MINGW}-strip --strip-unneeded -o ${BPL_BIN}/${dll} ${dll_path})
     endif()
   endforeach()
   add_link_options(-Wl,--no-insert-timestamp)
+  # Whether Wine can run this build's programs here: the 64-bit Wine runs on every x86-64 machine,
+  # the 32-bit Wine only where the kernel runs 32-bit programs. Where it cannot, each Wine test
+  # stands as one test that reports itself skipped with the reason.
+  set(BPL_WINE_RUNS ON)
+  if(BPL_WINDOWS_TARGET STREQUAL win32)
+    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/runs-32bit RESULT_VARIABLE runs OUTPUT_VARIABLE why
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT runs EQUAL 0)
+      set(BPL_WINE_RUNS OFF)
+      message(STATUS "The tests under Wine will be reported as skipped: ${why}")
+    endif()
+  endif()
 else()
   find_program(BPL_WINDRES NAMES i686-w64-mingw32-windres x86_64-w64-mingw32-windres windres REQUIRED)
 endif()
@@ -54,7 +77,15 @@ endfunction()
 # bpl_exports(target DEF file): the export list under its decorated names; natively a table that the
 # rtl's export lookup reads, and the module's only dynamic symbols.
 function(bpl_exports target def)
-  if(WIN32)
+  if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8)
+    # x86-64 has one calling convention and no stdcall decoration (@N) on the internal names.
+    get_filename_component(def_name ${def} NAME)
+    set(def64 ${CMAKE_CURRENT_BINARY_DIR}/win64/${def_name})
+    add_custom_command(OUTPUT ${def64}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/def2table.py --undecorated-def ${def} ${def64}
+      DEPENDS ${def} ${CMAKE_SOURCE_DIR}/tools/def2table.py VERBATIM)
+    target_sources(${target} PRIVATE ${def64})
+  elseif(WIN32)
     target_sources(${target} PRIVATE ${def})
   else()
     get_filename_component(def_name ${def} NAME_WE)
@@ -98,6 +129,24 @@ function(bpl_module target)
   endif()
 endfunction()
 
+# bpl_wine_test(name COMMAND... [PROPERTIES...]): a test that runs the build's programs, in the Windows
+# build under Wine; where Wine cannot run them, a test of that name that reports itself skipped with the reason.
+function(bpl_wine_test name)
+  cmake_parse_arguments(A "" "" "COMMAND;PROPERTIES" ${ARGN})
+  if(NOT WIN32)
+    add_test(NAME ${name} COMMAND ${A_COMMAND})
+    if(A_PROPERTIES)
+      set_tests_properties(${name} PROPERTIES ${A_PROPERTIES})
+    endif()
+  elseif(BPL_WINE_RUNS)
+    add_test(NAME ${name} COMMAND ${A_COMMAND})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_server ${A_PROPERTIES})
+  else()
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/runs-32bit --skip)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endfunction()
+
 # bpl_test(target SOURCES... LIBS... [NO_MAIN]): a GoogleTest program, run under Wine in the Windows
 # build (through EMULATOR if given); NO_MAIN when it brings its own main; PROPERTIES of each test.
 function(bpl_test target)
@@ -122,6 +171,10 @@ function(bpl_test target)
   endif()
   if(A_EMULATOR)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${A_EMULATOR})
+  endif()
+  if(WIN32 AND NOT BPL_WINE_RUNS)
+    bpl_wine_test(${target})
+    return()
   endif()
   if(properties)
     set(properties PROPERTIES ${properties})

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Turns a module's export list (.def) into the export table of the native build.
+"""Turns a module's export list (.def) into the export table of the native build, or (with
+--undecorated-def) into the same .def for 64-bit Windows.
 
 ELF symbol names cannot hold the '@' of decorated names, so the native module carries a table
 `bpl_export_table` of (exported name, address) that the run-time library's export lookup reads.
 The internal names of the .def are C symbols; a stdcall decoration (@N), which only the 32-bit
-Windows ABI has, is dropped.
+Windows ABI has, is dropped in both.
 """
+import os
 import re
 import sys
 
@@ -31,7 +33,18 @@ def parse_def(text):
     return exports
 
 
+def undecorated_def(text):
+    """The .def with the stdcall decoration taken off every internal name, all else as it stands."""
+    return re.sub(r'(=\s*[A-Za-z_][A-Za-z0-9_]*)@\d+(?=\s|$)', r'\1', text, flags=re.M)
+
+
 def main():
+    if sys.argv[1] == '--undecorated-def':
+        src, out = sys.argv[2], sys.argv[3]
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        text = open(src, encoding='utf-8').read()
+        open(out, 'w', encoding='utf-8').write(undecorated_def(text))
+        return
     src, out = sys.argv[1], sys.argv[2]
     exports = parse_def(open(src, encoding='utf-8').read())
     symbols = sorted({internal for _, internal in exports})

@@ -33,8 +33,8 @@ def main():
     path, project = sys.argv[1], sys.argv[2]
     text = packageinfo.load(project)[1].encode('ascii') + b'\0'
     pe = pefile.PE(path, fast_load=True)
-    if pe.OPTIONAL_HEADER.Magic != pefile.OPTIONAL_HEADER_MAGIC_PE:
-        fail('not a PE32 module')
+    if pe.OPTIONAL_HEADER.Magic not in (pefile.OPTIONAL_HEADER_MAGIC_PE, pefile.OPTIONAL_HEADER_MAGIC_PE_PLUS):
+        fail('neither a PE32 nor a PE32+ module')
     if len(pe.OPTIONAL_HEADER.DATA_DIRECTORY) <= DESCRIPTION_DIRECTORY:
         fail('no room for data directory 7')
     found = []

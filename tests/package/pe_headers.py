@@ -1,5 +1,8 @@
 #!/usr/bin/python3
-"""Checks the package module's PE headers with an independent reader."""
+"""Checks the package module's PE headers with an independent reader.
+
+Usage: pe_headers.py MODULE win32|win64.
+"""
 import struct
 import sys
 
@@ -22,7 +25,11 @@ REQUIRED_IMPORTS = ['rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.b
                     'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
                     'zarnkernvo_rt_121DU.bpl', 'kernel32.dll']
 # What the C++ runtime of this build adds to the imports.
-RUNTIME_IMPORTS = {'msvcrt.dll', 'libgcc_s_dw2-1.dll', 'libstdc++-6.dll', 'libwinpthread-1.dll'}
+# 32-bit Windows unwinds with DWARF-2 tables, 64-bit Windows with the OS's tables: each has its libgcc.
+RUNTIME_IMPORTS = {'msvcrt.dll', 'libstdc++-6.dll', 'libwinpthread-1.dll'}
+LIBGCC = {'win32': 'libgcc_s_dw2-1.dll', 'win64': 'libgcc_s_seh-1.dll'}
+# Machine and optional-header magic of each target: x86 with PE32, AMD64 with PE32+.
+HEADERS = {'win32': (0x14C, 0x10B, '32-bit x86 module (PE32)'), 'win64': (0x8664, 0x20B, 'x86-64 module (PE32+)')}
 # The OS's standard 16-colour table as GDI returns it for a 4-bit request (asked under Wine), as
 # blue, green, red, 0 quads: grey at index 7, silver at 8.
 STANDARD16 = b''.join(bytes((b, g, r, 0)) for r, g, b in (
@@ -41,7 +48,9 @@ def check(cond, what):
 
 
 pe = pefile.PE(sys.argv[1])
-check(pe.FILE_HEADER.Machine == 0x14C and pe.OPTIONAL_HEADER.Magic == 0x10B, '32-bit x86 module')
+target = sys.argv[2]
+machine, magic, kind = HEADERS[target]
+check(pe.FILE_HEADER.Machine == machine and pe.OPTIONAL_HEADER.Magic == magic, kind)
 check(pe.FILE_HEADER.Characteristics & 0x2000 != 0, 'the module is a library')
 exp = pe.DIRECTORY_ENTRY_EXPORT
 names = {s.name.decode() for s in exp.symbols if s.name}
@@ -62,7 +71,8 @@ lower = [i.lower() for i in imports]
 for dll in REQUIRED_IMPORTS:
     check(dll.lower() in lower, f'imports from {dll}')
 check('vclx270.bpl' not in lower, 'imports nothing from vclx270.bpl')
-check(set(lower) <= {d.lower() for d in REQUIRED_IMPORTS} | RUNTIME_IMPORTS, f'no other imports: {imports}')
+check(set(lower) <= {d.lower() for d in REQUIRED_IMPORTS} | RUNTIME_IMPORTS | {LIBGCC[target]},
+      f'no other imports: {imports}')
 kernel = [i for i in pe.DIRECTORY_ENTRY_IMPORT if i.dll.decode().lower() == 'kernel32.dll'][0]
 check(b'FreeLibrary' in {f.name for f in kernel.imports}, 'FreeLibrary comes from kernel32.dll')
 
