@@ -69,8 +69,8 @@ int main(int argc, char** argv)
         const std::string package = PackageFile();
         HoldClassLibrary(package);
         const std::vector<std::string> files = PackageModuleFiles(package);
-        const std::string figure =
-            sizeof(void*) == 8 ? "package lifecycle, under Wine (win64)" : "package lifecycle, under Wine (win32)";
+        const std::string figure = sizeof(void*) == 8 ? "package lifecycle, under Wine (win64)"
+                                                      : "package lifecycle, under Wine (win32)";
         struct TCase
         {
             std::string Name;
