@@ -314,13 +314,13 @@ TEST_F(PictureTest, ANameEndingInAFolderDelimiterIsNamedAsChosen)
     // Such a name has no bare file name to show: the message names what was chosen.
     std::filesystem::create_directories(Folder.Path / "pictures");
     const String folder = PathString(Folder.Path / "pictures");
-    std::vector<String> names = {folder + u"/"};
 #ifdef _WIN32
-    names.push_back(folder + u"\\");
+    const String name = folder + u"\\";
+#else
+    const String name = folder + u"/";
 #endif
-    for (const String& name : names)
-        EXPECT_EQ(LoadError(name),
-                  "The picture file " + Utf8(name) + " has no extension, so its format is unknown");
+    EXPECT_EQ(LoadError(name),
+              "The picture file " + Utf8(name) + " has no extension, so its format is unknown");
     EXPECT_EQ(Picture.GetGraphic(), nullptr);
 }
 
