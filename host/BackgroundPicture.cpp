@@ -1,6 +1,7 @@
 #include "BackgroundPicture.hpp"
 
 #include "Graphics.hpp"
+#include "OsFileNames.hpp"
 #include "TypInfo.hpp"
 
 #include <algorithm>
@@ -147,9 +148,13 @@ const TDecodedBitmap* TBackgroundPictures::Find(const String& fileName, const St
     auto [it, added] = FCache.try_emplace({fileName, folder});
     if (added) {
         std::vector<String> candidates;
-        const std::filesystem::path name(UTF8Encode(fileName));
-        if (!folder.empty() && name.is_relative())
-            candidates.push_back(UTF8Decode((std::filesystem::u8path(UTF8Encode(folder)) / name).u8string()));
+        try {
+            const std::filesystem::path name = FileNameToOsPath(fileName);
+            if (!folder.empty() && name.is_relative())
+                candidates.push_back(OsPathToFileName(FileNameToOsPath(folder) / name));
+        } catch (const EInOutError&) {
+            // A name that no file can have: loading it says so below.
+        }
         candidates.push_back(fileName);
         for (const String& candidate : candidates) {
             try {

@@ -4,6 +4,7 @@
 #include "DesignIntf.hpp"
 #include "Graphics.hpp"
 #include "Json.hpp"
+#include "OsFileNames.hpp"
 #include "PackageHost.hpp"
 
 #include <exception>
@@ -280,7 +281,7 @@ int PictureCommand(const String& file, const TOptions& options)
         for (std::uint32_t p : bitmap->GetPixels())
             for (int shift = 0; shift < 32; shift += 8)
                 bytes.push_back(static_cast<char>(p >> shift & 0xFF));
-        std::ofstream out(std::filesystem::u8path(UTF8Encode(options.Rgba)), std::ios::binary);
+        std::ofstream out(FileNameToOsPath(options.Rgba), std::ios::binary);
         if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
             throw EInOutError(u"Cannot write " + options.Rgba);
     }

@@ -2,7 +2,9 @@
 
 #include "SysUtils.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 void WriteOut(const String& text)
 {
@@ -12,6 +14,18 @@ void WriteOut(const String& text)
 void WriteErr(const String& text)
 {
     std::fputs(UTF8Encode(text).c_str(), stderr);
+}
+
+int FinishOutput(int exitCode)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout))
+        return exitCode;
+    // errno is that of the failed write when the flush failed; an earlier failure left no reason.
+    const String why = !flushed && errno != 0 ? u": " + UTF8Decode(std::strerror(errno)) : String();
+    WriteErr(u"bplhost: the output cannot be written" + why + u"\n");
+    return exitCode == 0 ? 1 : exitCode;
 }
 
 String PadRight(const String& text, std::size_t width)

@@ -3,6 +3,7 @@
 #include "FormFile.hpp"
 #include "FormReader.hpp"
 #include "Forms.hpp"
+#include "OsFileNames.hpp"
 #include "TypInfo.hpp"
 
 #include <filesystem>
@@ -27,8 +28,11 @@ TDesignRect CascadePlace(int index)
 bool SameFile(const String& a, const String& b)
 {
     std::error_code error;
-    return a == b || std::filesystem::equivalent(std::filesystem::u8path(UTF8Encode(a)),
-                                                 std::filesystem::u8path(UTF8Encode(b)), error);
+    try {
+        return a == b || std::filesystem::equivalent(FileNameToOsPath(a), FileNameToOsPath(b), error);
+    } catch (const EInOutError&) {
+        return false; // a name that no file can have
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "FormReader.hpp"
 #include "FormText.hpp"
 #include "FormWriter.hpp"
+#include "OsFileNames.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,11 @@ constexpr std::uintmax_t MaxFormFileSize = std::uintmax_t(16) << 20;
 // The OS's name of the file.
 fs::path OsPath(const String& path)
 {
-    return fs::u8path(UTF8Encode(path));
+    try {
+        return FileNameToOsPath(path);
+    } catch (const EInOutError& e) {
+        Fail(path, e.Message);
+    }
 }
 } // namespace
 

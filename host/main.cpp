@@ -5,66 +5,36 @@
 #include "Commands.hpp"
 #include "Console.hpp"
 #include "DesignerCommands.hpp"
-#include "SysUtils.hpp"
-
-#include <cstdlib>
-#include <vector>
 
 namespace {
-int Usage()
+int Run(const TCommandLine& line)
 {
-    WriteErr(u"usage: bplhost info PKG [--json]\n"
-             u"       bplhost load PKG [--trace] [--json]\n"
-             u"       bplhost inspect PKG CLASS [--json]\n"
-             u"       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE]\n"
-             u"                    [--code-page N] [--json]\n"
-             u"       bplhost picture FILE [--rgba OUT]\n"
-             u"       bplhost design PKG [--form FILE]\n");
-    return 2;
+    const String& command = line.Command;
+    const std::vector<String>& args = line.Operands;
+    const TOptions& options = line.Options;
+    if (command == u"info")
+        return RunCommand([&] { return InfoCommand(args[0], options); });
+    if (command == u"load")
+        return RunCommand([&] { return LoadCommand(args[0], options); });
+    if (command == u"inspect")
+        return RunCommand([&] { return InspectCommand(args[0], args[1], options); });
+    if (command == u"edit")
+        return RunCommand([&] { return EditCommand(args[0], args[1], args[2], options); });
+    if (command == u"design")
+        return RunCommand([&] { return DesignCommand(args[0], options); });
+    if (command == u"picture")
+        return RunCommand([&] { return PictureCommand(args[0], options); });
+    return 2; // the command line has been read: no other command gets here
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     // The arguments become the platform's strings here, once.
-    const std::vector<String> argList = CommandLineArguments(argc, argv);
-
-    TOptions options;
-    std::vector<String> args;
-    for (std::size_t i = 0; i < argList.size(); ++i) {
-        const String& arg = argList[i];
-        const bool hasValue = i + 1 < argList.size();
-        if (arg == u"--json")
-            options.Json = true;
-        else if (arg == u"--trace")
-            options.Trace = true;
-        else if (arg == u"--input" && hasValue)
-            options.Input = argList[++i];
-        else if (arg == u"--form" && hasValue)
-            options.Form = argList[++i];
-        else if (arg == u"--code-page" && hasValue)
-            options.CodePage = std::atoi(UTF8Encode(argList[++i]).c_str());
-        else if (arg == u"--rgba" && hasValue)
-            options.Rgba = argList[++i];
-        else if (arg.rfind(u"--", 0) == 0)
-            return Usage();
-        else
-            args.push_back(arg);
+    const TCommandLine line = ParseCommandLine(CommandLineArguments(argc, argv));
+    if (!line.Error.empty()) {
+        WriteErr(u"bplhost: " + line.Error + u"\n" + UsageText());
+        return 2;
     }
-    if (args.size() < 2)
-        return Usage();
-    const String& command = args[0];
-    if (command == u"info" && args.size() == 2)
-        return RunCommand([&] { return InfoCommand(args[1], options); });
-    if (command == u"load" && args.size() == 2)
-        return RunCommand([&] { return LoadCommand(args[1], options); });
-    if (command == u"inspect" && args.size() == 3)
-        return RunCommand([&] { return InspectCommand(args[1], args[2], options); });
-    if (command == u"edit" && args.size() == 4)
-        return RunCommand([&] { return EditCommand(args[1], args[2], args[3], options); });
-    if (command == u"design" && args.size() == 2)
-        return RunCommand([&] { return DesignCommand(args[1], options); });
-    if (command == u"picture" && args.size() == 2)
-        return RunCommand([&] { return PictureCommand(args[1], options); });
-    return Usage();
+    return FinishOutput(Run(line));
 }

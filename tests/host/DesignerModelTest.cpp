@@ -12,6 +12,7 @@
 #include "Graphics.hpp"
 #include "HeadlessInput.hpp"
 #include "InspectorView.hpp"
+#include "OsFileNames.hpp"
 #include "StdCtrls.hpp"
 #include "TestFiles.hpp"
 
@@ -459,6 +460,22 @@ TEST(BackgroundPicture, PicturesAreFoundBesideTheFormAndAMissingOneGivesNone)
     EXPECT_EQ(pictures.Find(u"bad.bmp", UTF8Decode(dir.string())), nullptr);
     EXPECT_EQ(pictures.Find(u"gone.bmp", UTF8Decode(dir.string())), nullptr);
     EXPECT_EQ(pictures.Find(u"", UTF8Decode(dir.string())), nullptr);
+}
+
+TEST(BackgroundPicture, APictureIsFoundBesideAFormInAFolderOfAnyName)
+{
+    const TTestFolder folder;
+#ifdef _WIN32
+    const fs::path dir = folder.Path / L"d\u0436r \u00EFn";
+#else
+    const fs::path dir = folder.Path / "d\xE9j\xE0"; // Latin-1 bytes, not UTF-8
+#endif
+    fs::create_directories(dir);
+    WriteText(dir / fs::u8path("p\u00EFc.bmp"), ReadText(Picture));
+    TBackgroundPictures pictures;
+    const TDecodedBitmap* beside = pictures.Find(u"p\u00EFc.bmp", OsPathToFileName(dir));
+    ASSERT_NE(beside, nullptr);
+    EXPECT_EQ(beside->Width, 127);
 }
 
 TEST_F(DesignerModel, BackgroundSettingIsReadFromTheComponentsImage)

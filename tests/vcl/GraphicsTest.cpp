@@ -7,6 +7,7 @@
 #include "FormStreams.hpp"
 #include "Forms.hpp"
 #include "GraphicsErrors.hpp"
+#include "OsFileNames.hpp"
 #include "StdCtrls.hpp"
 #include "TypInfo.hpp"
 
@@ -294,6 +295,35 @@ TEST_F(PictureTest, AFileWithoutExtensionIsRefusedSayingSo)
     EXPECT_EQ(Picture.GetGraphic(), nullptr);
 }
 
+TEST_F(PictureTest, AFileIsFoundByTheNameTheOsGivesIt)
+{
+#ifdef _WIN32
+    const std::filesystem::path name = L"p\u00E9\u0416\U0001F5BC.bmp";
+#else
+    const std::filesystem::path name = "p\xE9.bmp"; // Latin-1, not UTF-8
+#endif
+    const std::filesystem::path path = Folder.Path / name;
+    WriteBytes(path, MakeBmp(3, 2, [](int, int) { return 0u; }));
+    Picture.LoadFromFile(OsPathToFileName(path));
+    EXPECT_EQ(Picture.GetWidth(), 3);
+    EXPECT_EQ(Picture.GetHeight(), 2);
+}
+
+TEST_F(PictureTest, ANameEndingInAFolderDelimiterIsNamedAsChosen)
+{
+    // Such a name has no bare file name to show: the message names what was chosen.
+    std::filesystem::create_directories(Folder.Path / "pictures");
+    const String folder = PathString(Folder.Path / "pictures");
+#ifdef _WIN32
+    const String name = folder + u"\\";
+#else
+    const String name = folder + u"/";
+#endif
+    EXPECT_EQ(LoadError(name),
+              "The picture file " + Utf8(name) + " has no extension, so its format is unknown");
+    EXPECT_EQ(Picture.GetGraphic(), nullptr);
+}
+
 TEST_F(PictureTest, FailedLoadNamesTheFileAndKeepsThePicture)
 {
     Picture.LoadFromFile(Make("first.bmp", 5, 4));
@@ -341,7 +371,12 @@ TEST_F(PictureTest, NameThatIsNotAFileNameIsAnInvalidGraphic)
     } cases[] = {
         {dir + String(u"pic.png\0.bmp", 12), "NUL"},
         {dir + UTF8Decode("pic.png\xC0\x80.bmp"), "does not exist"},
-        {dir + u"pic.png" + String(1, char16_t(0xD800)) + u".bmp", "not valid text"},
+#ifdef _WIN32
+        {dir + u"pic.png" + String(1, char16_t(0xD800)) + u".bmp", "does not exist"},
+#else
+        // A lone surrogate that stands for no byte has no name in the OS's bytes.
+        {dir + u"pic.png" + String(1, char16_t(0xD800)) + u".bmp", "no file name here can hold"},
+#endif
     };
     for (const auto& c : cases)
         EXPECT_NE(LoadError(c.Name).find(c.Reason), std::string::npos) << c.Reason;

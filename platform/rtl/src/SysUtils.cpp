@@ -1,6 +1,8 @@
 // Exceptions and string/file helpers.
 #include "SysUtils.hpp"
 
+#include "Utf8Sequence.hpp"
+
 #include <charconv>
 
 PUBLISHED_TABLE(Exception)
@@ -121,73 +123,21 @@ std::string UTF8Encode(const String& s)
         } else if (c >= 0xD800 && c < 0xE000) {
             c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        AppendUtf8(out, c);
     }
     return out;
 }
 
 String UTF8Decode(const std::string& s)
 {
-    // Strict: an overlong form, an encoded surrogate, a value past U+10FFFF, a stray continuation
-    // byte and a truncated sequence each become one U+FFFD (per maximal ill-formed subsequence), so
-    // that no character, a NUL least of all, arrives in a form that a check of the text would miss.
+    // Strict: each maximal ill-formed subsequence becomes one U+FFFD, so that no character, a NUL
+    // least of all, arrives in a form that a check of the text would miss.
     String out;
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        ++i;
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-            continue;
-        }
-        std::size_t len = 0;
         char32_t c = 0;
-        unsigned char low = 0x80, high = 0xBF; // the range of the first continuation byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 1, c = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 2, c = b & 0x0F;
-            low = b == 0xE0 ? 0xA0 : 0x80;
-            high = b == 0xED ? 0x9F : 0xBF;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 3, c = b & 0x07;
-            low = b == 0xF0 ? 0x90 : 0x80;
-            high = b == 0xF4 ? 0x8F : 0xBF;
-        }
-        bool whole = len > 0;
-        for (std::size_t k = 0; k < len; ++k) {
-            const auto cb = i < s.size() ? static_cast<unsigned char>(s[i]) : 0;
-            if (i >= s.size() || cb < (k == 0 ? low : 0x80) || cb > (k == 0 ? high : 0xBF)) {
-                whole = false;
-                break;
-            }
-            c = (c << 6) | (cb & 0x3F);
-            ++i;
-        }
-        if (!whole) {
-            out += u'\uFFFD';
-        } else if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        AppendUtf16(out, ReadUtf8Sequence(s, i, c) ? c : U'\uFFFD');
     }
     return out;
 }

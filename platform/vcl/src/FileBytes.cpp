@@ -1,23 +1,12 @@
 // Reading files of bounded size.
 #include "FileBytes.hpp"
 
+#include "OsFileNames.hpp"
+
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-// The name as the OS takes it. A NUL would end the name early, and a lone surrogate has no form
-// in the OS's encoding: neither names a file.
-std::filesystem::path OsPath(const String& fileName)
-{
-    if (fileName.find(u'\0') != String::npos)
-        throw EInOutError(u"the file name holds a NUL character");
-    try {
-        return std::filesystem::path(fileName);
-    } catch (const std::exception&) {
-        throw EInOutError(u"the file name is not valid text");
-    }
-}
 
 // The size of a regular file that may be read, checked against the limit.
 std::uintmax_t CheckedFileSize(const std::filesystem::path& path, std::uintmax_t limit)
@@ -43,7 +32,7 @@ std::uintmax_t CheckedFileSize(const std::filesystem::path& path, std::uintmax_t
 
 std::vector<std::uint8_t> ReadFileBytes(const String& fileName, std::uintmax_t limit)
 {
-    const std::filesystem::path path = OsPath(fileName);
+    const std::filesystem::path path = FileNameToOsPath(fileName);
     const std::uintmax_t size = CheckedFileSize(path, limit);
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -57,7 +46,7 @@ std::vector<std::uint8_t> ReadFileBytes(const String& fileName, std::uintmax_t l
 
 TFileSource::TFileSource(const String& fileName, std::uintmax_t limit)
 {
-    const std::filesystem::path path = OsPath(fileName);
+    const std::filesystem::path path = FileNameToOsPath(fileName);
     FSize = CheckedFileSize(path, limit);
     FIn.open(path, std::ios::binary);
     if (!FIn)

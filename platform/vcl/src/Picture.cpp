@@ -39,9 +39,12 @@ void TPicture::LoadFromFile(const String& FileName)
                 OnChange(this);
             return;
         }
-    if (ext.empty())
-        throw EInvalidGraphic(u"The picture file " + ExtractFileName(FileName) +
+    if (ext.empty()) {
+        // The bare name, or the name as chosen where it has none (it ends in a folder delimiter).
+        const String name = ExtractFileName(FileName);
+        throw EInvalidGraphic(u"The picture file " + (name.empty() ? FileName : name) +
                               u" has no extension, so its format is unknown");
+    }
     throw EInvalidGraphic(u"Unknown picture file extension (." + ext + u")");
 }
 
