@@ -3,6 +3,7 @@
 // failures name their reason and leave nothing behind.
 #include "FileReplace.hpp"
 #include "Classes.hpp"
+#include "LinkCount.hpp"
 #include "TestFiles.hpp"
 
 #include <gtest/gtest.h>
@@ -44,16 +45,6 @@ String Name(const fs::path& path)
     return UTF8Decode(path.u8string());
 }
 
-// What the OS says of an error, as the replacement quotes it: "permission denied".
-std::string OsWords(int error)
-{
-    std::string words = std::generic_category().message(error);
-    if (words.size() > 1 && std::isupper(static_cast<unsigned char>(words[0])) &&
-        !std::isupper(static_cast<unsigned char>(words[1])))
-        words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
-    return words;
-}
-
 // The message of the EWriteError that `write` raised, or "" when it raised none.
 std::string Refusal(const std::function<void()>& write)
 {
@@ -91,7 +82,7 @@ TEST_F(FileReplace, AFileWithOtherNamesIsWrittenInPlaceAndAllNamesShowIt)
     EXPECT_EQ(Listing(),
               (std::set<std::string>{"Unit1.dfm = " + New, "Shared.dfm = " + New, "Copy.dfm = " + New}))
         << "every name sees the new text, and no copy or temporary file is left";
-    EXPECT_EQ(fs::hard_link_count(Dir / "Shared.dfm"), 3u);
+    EXPECT_EQ(LinkCount(Dir / "Shared.dfm"), 3u);
     EXPECT_TRUE(fs::equivalent(File, Dir / "Shared.dfm"));
 }
 
@@ -182,6 +173,16 @@ TEST_F(FileReplace, AnUnlockedLeftoverIsRemovedButALiveWritersStays)
     ::close(fd);
     EXPECT_TRUE(fs::exists(live));
     EXPECT_FALSE(fs::exists(Dir / ".Unit1.dfm.0000dead.tmp"));
+}
+
+// What the OS says of an error, as the replacement quotes it: "permission denied".
+std::string OsWords(int error)
+{
+    std::string words = std::generic_category().message(error);
+    if (words.size() > 1 && std::isupper(static_cast<unsigned char>(words[0])) &&
+        !std::isupper(static_cast<unsigned char>(words[1])))
+        words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+    return words;
 }
 
 // A child process that runs `become`, then `work`, so that a change of user or of limits stays in

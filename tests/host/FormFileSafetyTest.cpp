@@ -3,6 +3,7 @@
 // mode and its links, refusing a read-only file, and leaving nothing else changed.
 #include "CapturedRun.hpp"
 #include "DesignerCommands.hpp"
+#include "LinkCount.hpp"
 #include "SysUtils.hpp"
 #include "TestFiles.hpp"
 
@@ -116,7 +117,7 @@ TEST_F(FormFileSafety, AHardLinkedFileIsWrittenInPlaceForAllItsNames)
     const std::string written = ReadText(form);
     EXPECT_NE(written.find("BackImage.FillMode = bfStretch"), std::string::npos) << written;
     EXPECT_EQ(ReadText(Dir / "forms" / "Shared.dfm"), written);
-    EXPECT_EQ(fs::hard_link_count(form), 2u);
+    EXPECT_EQ(LinkCount(form), 2u);
     EXPECT_EQ(Listing().size(), 2u) << "no copy or temporary file left";
 }
 
