@@ -345,9 +345,16 @@ public:
 #else
             if (!File.IsOpen() && error != EEXIST)
                 break;
-            // Locked at once: a later run's clean-up leaves a file alone while its writer lives.
-            if (File.IsOpen())
-                Lock(File, true);
+            // Locked at once: a later run's clean-up leaves a file alone while its writer lives. One
+            // that came between and took it for abandoned has removed it: then another name.
+            struct stat opened
+            {
+            }, named{};
+            if (File.IsOpen() && !(Lock(File, true) && ::fstat(File.Handle(), &opened) == 0 &&
+                                   ::lstat(Path.c_str(), &named) == 0 && SameFile(opened, named))) {
+                error = EEXIST;
+                File.Close();
+            }
 #endif
         }
         if (!File.IsOpen()) {
@@ -438,6 +445,15 @@ void WriteInPlace(const String& path, const TTarget& target, const TFile& file, 
                   const std::string& bytes)
 {
     TTemporary copy(path, target.Path, "bak", 0600);
+#ifndef _WIN32
+    // The copy is for the file's owner to find; where the OS lets it be theirs, it is.
+    struct stat owner
+    {};
+    if (::fstat(file.Handle(), &owner) == 0 &&
+        ::fchown(copy.File.Handle(), owner.st_uid, owner.st_gid) != 0) {
+        // not allowed: the copy stays this user's, readable by it alone
+    }
+#endif
     if (!WriteWhole(copy.File, old) || !copy.File.Close())
         Fail(path, u"no copy of its old contents can be written beside it: " + Reason(LastError()));
     if (WriteWhole(file, bytes)) {
