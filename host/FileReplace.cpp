@@ -60,6 +60,7 @@ TOsError LastError()
 #else
 using TOsError = int;
 using TNativeFile = int;
+using TStat = struct stat;
 constexpr TNativeFile NoFile = -1;
 TOsError LastError()
 {
@@ -233,8 +234,7 @@ std::uint64_t LinkCount(const TFile& file)
     BY_HANDLE_FILE_INFORMATION info{};
     return ::GetFileInformationByHandle(file.Handle(), &info) ? info.nNumberOfLinks : 1;
 #else
-    struct stat st
-    {};
+    TStat st{};
     return ::fstat(file.Handle(), &st) == 0 ? static_cast<std::uint64_t>(st.st_nlink) : 1;
 #endif
 }
@@ -275,7 +275,7 @@ bool Lock(const TFile& file, bool wait)
     return result == 0;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
+bool SameFile(const TStat& a, const TStat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -313,9 +313,7 @@ void RemoveAbandonedTemporaries(const fs::path& folder, const fs::path& fileName
         ::DeleteFileW(entry.c_str());
 #else
         const TFile file(::open(entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat opened
-        {
-        }, named{};
+        TStat opened{}, named{};
         if (file.IsOpen() && ::fstat(file.Handle(), &opened) == 0 && S_ISREG(opened.st_mode) &&
             opened.st_uid == ::geteuid() && Lock(file, false) && ::lstat(entry.c_str(), &named) == 0 &&
             SameFile(opened, named))
@@ -347,9 +345,7 @@ public:
                 break;
             // Locked at once: a later run's clean-up leaves a file alone while its writer lives. One
             // that came between and took it for abandoned has removed it: then another name.
-            struct stat opened
-            {
-            }, named{};
+            TStat opened{}, named{};
             if (File.IsOpen() && !(Lock(File, true) && ::fstat(File.Handle(), &opened) == 0 &&
                                    ::lstat(Path.c_str(), &named) == 0 && SameFile(opened, named))) {
                 error = EEXIST;
@@ -447,8 +443,7 @@ void WriteInPlace(const String& path, const TTarget& target, const TFile& file, 
     TTemporary copy(path, target.Path, "bak", 0600);
 #ifndef _WIN32
     // The copy is for the file's owner to find; where the OS lets it be theirs, it is.
-    struct stat owner
-    {};
+    TStat owner{};
     if (::fstat(file.Handle(), &owner) == 0 &&
         ::fchown(copy.File.Handle(), owner.st_uid, owner.st_gid) != 0) {
         // not allowed: the copy stays this user's, readable by it alone
@@ -465,8 +460,9 @@ void WriteInPlace(const String& path, const TTarget& target, const TFile& file, 
         copy.Remove();
         Fail(path, why + u"; it keeps its old contents");
     }
+    const fs::path kept = copy.Path;
     copy.Release();
-    Fail(path, why + u"; its old contents are in " + Text(copy.Path));
+    Fail(path, why + u"; its old contents are in " + Text(kept));
 }
 
 #ifndef _WIN32
@@ -474,9 +470,7 @@ void WriteInPlace(const String& path, const TTarget& target, const TFile& file, 
 // user give it that owner and group; raises for other failures.
 bool KeepOwnership(const String& path, const TFile& temporary, const TFile& file)
 {
-    struct stat wanted
-    {
-    }, made{};
+    TStat wanted{}, made{};
     if (::fstat(file.Handle(), &wanted) != 0 || ::fstat(temporary.Handle(), &made) != 0)
         Fail(path, u"its owner cannot be read: " + Reason(LastError()));
     if ((made.st_uid != wanted.st_uid || made.st_gid != wanted.st_gid) &&
@@ -528,9 +522,7 @@ TFile OpenLocked(const String& path, const fs::path& target)
 #ifdef _WIN32
         return file;
 #else
-        struct stat opened
-        {
-        }, named{};
+        TStat opened{}, named{};
         if (!Lock(file, true) || ::fstat(file.Handle(), &opened) != 0)
             Fail(path, u"it cannot be locked: " + Reason(LastError()));
         if (!S_ISREG(opened.st_mode))

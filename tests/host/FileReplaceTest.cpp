@@ -240,6 +240,8 @@ std::string InChild(const std::function<bool()>& become, const std::function<voi
 
 const auto AsItIs = [] { return true; };
 
+using TStat = struct stat;
+
 // A user and group that no account or group of the machine has.
 struct TStranger
 {
@@ -266,10 +268,9 @@ std::function<bool()> Become(TStranger user)
     };
 }
 
-struct stat StatOf(const fs::path& path)
+TStat StatOf(const fs::path& path)
 {
-    struct stat st
-    {};
+    TStat st{};
     EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
     return st;
 }
@@ -329,14 +330,14 @@ TEST_F(FileReplaceUsers, OwnerGroupAndModeStayWhoeverWrites)
     };
     for (const Case& c : cases) {
         OwnersFile(c.Mode, c.AsEditor ? Editor.Gid : Owner.Gid);
-        const struct stat before = StatOf(File);
+        const TStat before = StatOf(File);
         const auto write = [&] { ReplaceFileContents(Name(File), New, &Old); };
         if (c.AsEditor) {
             EXPECT_EQ(InChild(Become(Editor), write), "written") << c.Label;
         } else {
             EXPECT_EQ(Refusal(write), "") << c.Label;
         }
-        const struct stat after = StatOf(File);
+        const TStat after = StatOf(File);
         EXPECT_EQ(after.st_uid, before.st_uid) << c.Label;
         EXPECT_EQ(after.st_gid, before.st_gid) << c.Label;
         EXPECT_EQ(after.st_mode & 07777, c.Mode) << c.Label;
