@@ -59,7 +59,8 @@ void TDesignedForm::Reset()
 
 void TDesignedForm::Load(const String& path)
 {
-    TTextFormFile file = ReadFormFile(path);
+    std::string bytes;
+    TTextFormFile file = ReadFormFile(path, DefaultAnsiCodePage, &bytes);
     TFormObject stored = file.Form;
     const auto fail = [&path](const String& why) {
         throw EReadError(u"Cannot read form file " + path + u": " + why);
@@ -87,6 +88,7 @@ void TDesignedForm::Load(const String& path)
     FFileName = path;
     FSaved = Written();
     FFile = std::move(file);
+    FFileBytes = std::move(bytes);
 }
 
 std::vector<TComponent*> TDesignedForm::Components() const
@@ -166,8 +168,10 @@ void TDesignedForm::Save(const String& path)
         return;
     // A file read or saved before keeps its lines, encoding and line ends; a new one is CRLF.
     const std::string text = FFile.Lines.empty() ? FormToText(form) : UpdatedFormText(FFile, FSaved, form);
-    WriteFormFile(path, text);
+    const bool sameFile = !FFileName.empty() && SameFile(path, FFileName);
+    WriteFormFile(path, text, sameFile ? &FFileBytes : nullptr);
     FFile = ReadTextForm(text, FFile.Layout.CodePage);
+    FFileBytes = text;
     FFileName = path;
     FSaved = std::move(form);
 }

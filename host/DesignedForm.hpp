@@ -61,7 +61,8 @@ public:
     // True when the form as the writer would write it differs from what was last read or saved.
     bool IsModified() const;
     // Writes the form as a text form file; a form unchanged since it was read from that same file
-    // is not written again, so the file stays as it is. Raises EWriteError.
+    // is not written again, so the file stays as it is. Raises EWriteError, also when the file it
+    // was read from or last saved to was changed by someone else since.
     void Save(const String& path);
 
     // The answer to "save the changes?" when the form is closed.
@@ -86,5 +87,6 @@ private:
     std::map<const TComponent*, TDesignRect> FPlaces;
     String FFileName;
     TFormObject FSaved;
-    TTextFormFile FFile; // the text last read or saved, whose lines a save keeps
+    TTextFormFile FFile;    // the text last read or saved, whose lines a save keeps
+    std::string FFileBytes; // the bytes of FFileName as last read or saved, which a save expects to find
 };

@@ -122,7 +122,12 @@ int EditCommand(const String& package, const String& className, const String& pr
     if (options.Input.empty())
         TUserInput::OsWindows(); // says so before anything loads
     const bool withForm = !options.Form.empty();
-    const TTextFormFile file = withForm ? ReadFormFile(options.Form, options.CodePage) : TTextFormFile{};
+    std::string read;
+    const TTextFormFile file =
+        withForm ? ReadFormFile(options.Form, options.CodePage, &read) : TTextFormFile{};
+    // A file that cannot be written back is refused before the user's work in the dialog.
+    if (withForm)
+        CheckFormFileWritable(options.Form);
     const TFormObject& stored = file.Form;
     TDesignSession session(package);
     TComponent* component = session.Drop(session.RegisteredClass(className));
@@ -151,7 +156,7 @@ int EditCommand(const String& package, const String& className, const String& pr
     if (withForm) {
         const TFormObject formAfter = FormOf(component);
         if (formAfter != formBefore) {
-            WriteFormFile(options.Form, UpdatedFormText(file, formBefore, formAfter));
+            WriteFormFile(options.Form, UpdatedFormText(file, formBefore, formAfter), &read);
             written = true;
         }
     }

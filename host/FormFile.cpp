@@ -60,9 +60,11 @@ std::string ReadFormText(const String& path)
 }
 } // namespace
 
-TTextFormFile ReadFormFile(const String& path, int codePage)
+TTextFormFile ReadFormFile(const String& path, int codePage, std::string* bytes)
 {
     const std::string text = ReadFormText(path);
+    if (bytes)
+        *bytes = text;
     try {
         return ReadTextForm(text, codePage);
     } catch (const Exception& e) {
@@ -96,7 +98,12 @@ std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before
     }
 }
 
-void WriteFormFile(const String& path, const std::string& text)
+void CheckFormFileWritable(const String& path)
 {
-    ReplaceFileContents(path, text);
+    CheckFileReplaceable(path);
+}
+
+void WriteFormFile(const String& path, const std::string& text, const std::string* readBefore)
+{
+    ReplaceFileContents(path, text, readBefore);
 }

@@ -4,10 +4,14 @@
 #include "Classes.hpp"
 #include "FormText.hpp"
 
+#include <string>
+
 // The file decoded (in `codePage` unless it starts with a UTF-8 byte-order mark) and parsed;
 // raises EReadError naming the file for a file that cannot be read, decoded or parsed, that is
-// not a regular file or that is larger than 16 MiB.
-TTextFormFile ReadFormFile(const String& path, int codePage = DefaultAnsiCodePage);
+// not a regular file or that is larger than 16 MiB. `bytes`, when given, receives what was read,
+// for WriteFormFile to see whether the file changed since.
+TTextFormFile ReadFormFile(const String& path, int codePage = DefaultAnsiCodePage,
+                           std::string* bytes = nullptr);
 
 // Gives `component` the object's name and properties. The object's class must be the
 // component's; raises EReadError naming the file otherwise and for what the reader rejects.
@@ -21,7 +25,13 @@ TFormObject FormOf(TComponent* component);
 // the whole of `after` in the file's encoding and line ends.
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after);
 
+// Raises EWriteError naming the file when WriteFormFile would refuse it as it is now (see
+// CheckFileReplaceable): to be asked before an edit that the refusal would lose.
+void CheckFormFileWritable(const String& path);
+
 // Replaces the file's contents with the text (see ReplaceFileContents: through an exclusive
-// temporary file beside it, keeping its mode, through a link to its target; a read-only file is
-// refused). Raises EWriteError naming the file.
-void WriteFormFile(const String& path, const std::string& text);
+// temporary file beside it, keeping its mode, owner and group, through a link to its target, in
+// place for a file with other names; a read-only file, one this user may not write and, with
+// `readBefore`, one that no longer holds those bytes are refused). Raises EWriteError naming the
+// file and the reason.
+void WriteFormFile(const String& path, const std::string& text, const std::string* readBefore = nullptr);

@@ -342,6 +342,32 @@ TEST_F(DesignerModel, AFormFileIsReadWithItsComponentsAndAnUnchangedSaveLeavesIt
     EXPECT_EQ(UTF8Encode(saved.Children.at(0).FindProperty(u"Title")->Text), "Q2");
 }
 
+TEST_F(DesignerModel, SaveRefusesAFileChangedByAnotherSinceItWasReadOrSaved)
+{
+    const fs::path file = Dir / "main.dfm";
+    WriteText(file, "object Form1: TForm\n  object Chart1: TDravon\n  end\nend\n");
+    Form->Load(UTF8Decode(file.string()));
+    DropDravon();
+    Form->Save(UTF8Decode(file.string()));
+    // Another editor saves the file in the meantime.
+    const std::string theirs = "object Form1: TForm\n  Caption = 'theirs'\nend\n";
+    WriteText(file, theirs);
+    DropDravon();
+    try {
+        Form->Save(UTF8Decode(file.string()));
+        ADD_FAILURE() << "saved over the other editor's file";
+    } catch (const EWriteError& e) {
+        EXPECT_NE(UTF8Encode(e.Message).find("it changed since it was read"), std::string::npos)
+            << UTF8Encode(e.Message);
+    }
+    EXPECT_EQ(ReadText(file), theirs);
+    EXPECT_TRUE(Form->IsModified()) << "the changes are still there to be saved elsewhere";
+    // Saved under another name, the form is written there.
+    Form->Save(UTF8Decode((Dir / "mine.dfm").string()));
+    EXPECT_EQ(ParseTextForm(ReadText(Dir / "mine.dfm")).Children.size(), 3u);
+    EXPECT_FALSE(Form->IsModified());
+}
+
 TEST_F(DesignerModel, AFileThatIsNoFormIsRefusedAndTheFormStays)
 {
     DropDravon();

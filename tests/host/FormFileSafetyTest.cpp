@@ -3,6 +3,7 @@
 // mode and its links, refusing a read-only file, and leaving nothing else changed.
 #include "CapturedRun.hpp"
 #include "DesignerCommands.hpp"
+#include "LinkCount.hpp"
 #include "SysUtils.hpp"
 #include "TestFiles.hpp"
 
@@ -85,6 +86,39 @@ TEST_F(FormFileSafety, ReadOnlyFileIsRefusedAndLeftAsItWas)
         << c.Err;
     EXPECT_EQ(Listing(), before) << "nothing written, nothing left behind";
     EXPECT_EQ(fs::status(form).permissions(), perms);
+}
+
+TEST_F(FormFileSafety, AFileThatCannotBeWrittenBackIsRefusedBeforeTheDialogRuns)
+{
+    const fs::path form = Dir / "forms" / "Unit1.dfm";
+    WriteText(form, Form);
+    fs::permissions(form, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // A dialog that ran would fail for want of actions: the refusal comes first.
+    WriteText(Dir / "input.txt", "");
+    const auto before = Listing();
+    const Captured c = Edit(form);
+    EXPECT_EQ(c.Code, 1);
+    EXPECT_EQ(c.Out, "");
+    EXPECT_NE(c.Err.find("EWriteError: Cannot write form file " + form.string() + ": it is read-only"),
+              std::string::npos)
+        << c.Err;
+    EXPECT_EQ(c.Err.find("input script ended"), std::string::npos) << c.Err;
+    EXPECT_EQ(Listing(), before);
+}
+
+TEST_F(FormFileSafety, AHardLinkedFileIsWrittenInPlaceForAllItsNames)
+{
+    const fs::path form = Dir / "forms" / "Unit1.dfm";
+    WriteText(form, Form);
+    fs::create_hard_link(form, Dir / "forms" / "Shared.dfm");
+    const Captured c = Edit(form);
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(c.Out.find("\"formWritten\":true"), std::string::npos) << c.Out;
+    const std::string written = ReadText(form);
+    EXPECT_NE(written.find("BackImage.FillMode = bfStretch"), std::string::npos) << written;
+    EXPECT_EQ(ReadText(Dir / "forms" / "Shared.dfm"), written);
+    EXPECT_EQ(LinkCount(form), 2u);
+    EXPECT_EQ(Listing().size(), 2u) << "no copy or temporary file left";
 }
 
 #ifndef _WIN32
