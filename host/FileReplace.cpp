@@ -1,6 +1,7 @@
 #include "FileReplace.hpp"
 
 #include "Classes.hpp"
+#include "OsFileNames.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -39,12 +40,12 @@ constexpr std::size_t MaxInPlaceSize = std::size_t(64) << 20;
 
 fs::path OsPath(const String& path)
 {
-    return fs::u8path(UTF8Encode(path));
+    return FileNameToOsPath(path);
 }
 
 String Text(const fs::path& path)
 {
-    return UTF8Decode(path.u8string());
+    return OsPathToFileName(path);
 }
 
 // ---- The OS's side: errors, an open file and the few calls made on it.
@@ -334,7 +335,11 @@ public:
         for (int attempt = 0; attempt < 16 && !File.IsOpen(); ++attempt) {
             char suffix[24];
             std::snprintf(suffix, sizeof suffix, ".%08x.%s", static_cast<unsigned>(random()), kind);
-            Path = folder / fs::u8path("." + target.filename().u8string() + suffix);
+            // Appended as the OS's own name, so that any bytes of it stay as they are.
+            fs::path name = ".";
+            name += target.filename();
+            name += suffix;
+            Path = folder / name;
             File = CreateExclusive(Path, mode);
             error = LastError();
 #ifdef _WIN32

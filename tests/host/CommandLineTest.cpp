@@ -181,6 +181,19 @@ TEST_F(Program, FileNamesThatAreNotUtf8ReachTheFileSystemUnchanged)
                                           Out);
     EXPECT_EQ(edited.Code, 0) << edited.Err;
     EXPECT_NE(ReadText(Out).find("\"FillMode\":\"bfTile\""), std::string::npos) << ReadText(Out);
+
+    // A change is written back to the file of that name, and to no other.
+    WriteText(Folder.Path / "simple.txt", "choose CBFillMode bfSimple\nclick SBOK\n");
+    const TProgramRun changed = RunBplhost({"edit", Package, "TDravon", "BackImage", "--form", form.native(),
+                                            "--input", (Folder.Path / "simple.txt").native()},
+                                           Out);
+    EXPECT_EQ(changed.Code, 0) << changed.Err;
+    EXPECT_EQ(ReadText(form).find("bfTile"), std::string::npos) << ReadText(form);
+    std::vector<std::string> forms;
+    for (const auto& entry : fs::directory_iterator(Folder.Path))
+        if (entry.path().extension() == ".dfm")
+            forms.push_back(entry.path().filename().native());
+    EXPECT_EQ(forms, std::vector<std::string>{"\xFF.dfm"});
 }
 
 TEST(CommandLine, ArgumentBytesThatAreNotUtf8BecomeStringsThatGiveThemBack)
