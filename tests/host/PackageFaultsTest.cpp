@@ -192,6 +192,17 @@ TEST_F(PackageFaults, DamagedOrForeignRequiredModuleIsRefusedBeforeItIsMapped)
     };
     const std::string module = read(fs::path(BPL_BIN) / "vclx270.bpl");
     ASSERT_GT(module.size(), 4096u);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"cut short", module.substr(0, 1000), " outside the file"},
+        {"a module without package information", read(fs::path(BPL_BIN) / "zarnplenvo_121DU.satellite"),
+         "is not a package: it has no PACKAGEINFO resource"},
+    };
     std::string otherMachine = module;
 #ifdef _WIN32
     // The COFF header's machine: an ARM64 module.
@@ -199,23 +210,22 @@ TEST_F(PackageFaults, DamagedOrForeignRequiredModuleIsRefusedBeforeItIsMapped)
         static_cast<unsigned char>(module[0x3C]) | static_cast<unsigned char>(module[0x3D]) << 8;
     otherMachine[peAt + 4] = '\x64';
     otherMachine[peAt + 5] = '\xAA';
-    const std::string machineMessage = "a Windows module for machine 0xAA64";
+    cases.push_back({"for another machine", otherMachine, "a Windows module for machine 0xAA64"});
+    // The other bitness of x86: machine and optional header magic of the other kind.
+    const bool host64 = sizeof(void*) == 8;
+    std::string otherBitness = module;
+    otherBitness[peAt + 4] = host64 ? '\x4C' : '\x64';
+    otherBitness[peAt + 5] = host64 ? '\x01' : '\x86';
+    otherBitness[peAt + 24] = '\x0B';
+    otherBitness[peAt + 25] = host64 ? '\x01' : '\x02';
+    cases.push_back({"of the other bitness", otherBitness,
+                     host64 ? "a 32-bit Windows module; this host loads 64-bit modules"
+                            : "a 64-bit Windows module; this host loads 32-bit modules"});
 #else
     otherMachine[18] = '\xB7'; // e_machine: AArch64
     otherMachine[19] = 0;
-    const std::string machineMessage = "built for machine 183";
+    cases.push_back({"for another machine", otherMachine, "built for machine 183"});
 #endif
-    const struct
-    {
-        const char* what;
-        std::string bytes;
-        std::string message;
-    } cases[] = {
-        {"cut short", module.substr(0, 1000), "lies outside the file"},
-        {"for another machine", otherMachine, machineMessage},
-        {"a module without package information", read(fs::path(BPL_BIN) / "zarnplenvo_121DU.satellite"),
-         "is not a package: it has no PACKAGEINFO resource"},
-    };
     for (const auto& c : cases) {
         std::ofstream(dir / "damaged270.bpl", std::ios::binary | std::ios::trunc) << c.bytes;
         TPackageHost host;
