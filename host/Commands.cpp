@@ -276,13 +276,24 @@ int PictureCommand(const String& file, const TOptions& options)
         const auto* bitmap = dynamic_cast<const TBitmap*>(picture.GetGraphic());
         if (!bitmap)
             throw EInvalidOperation(u"The picture has no pixels to write");
-        std::string bytes;
-        bytes.reserve(bitmap->GetPixels().size() * 4);
-        for (std::uint32_t p : bitmap->GetPixels())
-            for (int shift = 0; shift < 32; shift += 8)
-                bytes.push_back(static_cast<char>(p >> shift & 0xFF));
+        // Written from the bitmap through a small buffer: a picture of a GiB is not copied again.
         std::ofstream out(FileNameToOsPath(options.Rgba), std::ios::binary);
-        if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
+        const auto& pixels = bitmap->GetPixels();
+        char bytes[64 * 1024];
+        std::size_t filled = 0;
+        const auto flush = [&] {
+            if (filled && !out.write(bytes, static_cast<std::streamsize>(filled)))
+                throw EInOutError(u"Cannot write " + options.Rgba);
+            filled = 0;
+        };
+        for (std::uint32_t p : pixels) {
+            if (filled == sizeof bytes)
+                flush();
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes[filled++] = static_cast<char>(p >> shift & 0xFF);
+        }
+        flush();
+        if (!out || !out.flush())
             throw EInOutError(u"Cannot write " + options.Rgba);
     }
     WriteOut(IntToStr(picture.GetWidth()) + u"  X  " + IntToStr(picture.GetHeight()) + u"\n");

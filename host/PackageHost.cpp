@@ -90,6 +90,8 @@ TPackageMetadata ReadPackageMetadata(const String& path, TMetadataParts parts)
 {
     if (!FileExists(path))
         throw EPackageError(u"Package file not found: " + path);
+    if (parts == TMetadataParts::ForLoad)
+        CheckModuleFile(path); // a module of this process's kind that the loader can map
     TPackageMetadata md;
     md.File = path;
     ModuleGuard module{LoadModuleAsData(path)};
@@ -169,6 +171,13 @@ void TPackageHost::LoadRequired(const String& name, const String& package, std::
     for (const String& folder : searchPath) {
         if (FileExists(folder + name)) {
             Trace(u"load required package ", name, u" from ", folder);
+            // The check the package itself had: a module file of this platform, and a package.
+            try {
+                ReadPackageMetadata(folder + name, TMetadataParts::ForLoad);
+            } catch (const EPackageError& e) {
+                throw EPackageError(u"Required package " + name + u" of " + FMetadata.Info.Package.Name +
+                                    u" is refused: " + e.Message);
+            }
             FRequired.push_back(LoadModule(folder + name));
             return;
         }

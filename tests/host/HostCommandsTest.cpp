@@ -86,8 +86,12 @@ TEST(HostCommands, FailuresGiveAMessageAndANonZeroExitCode)
         EXPECT_NE(c.Code, 0) << file;
         EXPECT_NE(c.Err.find(message), std::string::npos) << c.Err;
     }
-    const Captured info = RunCaptured([&] { return InfoCommand(UTF8Decode(Bin("rtl270.bpl")), TOptions{}); });
+    // A module with resources but no package information (the package's satellite) is no package.
+    const Captured info =
+        RunCaptured([&] { return InfoCommand(UTF8Decode(Bin("zarnplenvo_121DU.satellite")), TOptions{}); });
     EXPECT_NE(info.Code, 0);
+    EXPECT_NE(info.Err.find("is not a package: it has no PACKAGEINFO resource"), std::string::npos)
+        << info.Err;
 }
 
 TEST(HostCommands, AnExceptionOutOfACommandBecomesAMessage)

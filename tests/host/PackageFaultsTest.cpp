@@ -169,6 +169,82 @@ TEST_F(PackageFaults, MissingRequiredPackageNamesWhereItWasLookedFor)
     EXPECT_TRUE(Calls().empty());
 }
 
+// A required module file that is damaged or no package is refused before the loader maps it, with a
+// message naming the file; the package's own code never runs.
+TEST_F(PackageFaults, DamagedOrForeignRequiredModuleIsRefusedBeforeItIsMapped)
+{
+    const fs::path dir = fs::temp_directory_path() / ("bpltest-damaged-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Cleanup
+    {
+        fs::path Dir;
+        ~Cleanup()
+        {
+            std::error_code ec;
+            fs::remove_all(Dir, ec);
+        }
+    } cleanup{dir};
+    fs::copy_file(fs::path(BPL_BIN) / "faulty_damaged.bpl", dir / "faulty_damaged.bpl");
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string module = read(fs::path(BPL_BIN) / "vclx270.bpl");
+    ASSERT_GT(module.size(), 4096u);
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {"cut short", module.substr(0, 1000), " outside the file"},
+        {"a module without package information", read(fs::path(BPL_BIN) / "zarnplenvo_121DU.satellite"),
+         "is not a package: it has no PACKAGEINFO resource"},
+    };
+    std::string otherMachine = module;
+#ifdef _WIN32
+    // The COFF header's machine: an ARM64 module.
+    const std::size_t peAt =
+        static_cast<unsigned char>(module[0x3C]) | static_cast<unsigned char>(module[0x3D]) << 8;
+    otherMachine[peAt + 4] = '\x64';
+    otherMachine[peAt + 5] = '\xAA';
+    cases.push_back({"for another machine", otherMachine, "a Windows module for machine 0xAA64"});
+    // The other bitness of x86: machine and optional header magic of the other kind.
+    const bool host64 = sizeof(void*) == 8;
+    std::string otherBitness = module;
+    otherBitness[peAt + 4] = host64 ? '\x4C' : '\x64';
+    otherBitness[peAt + 5] = host64 ? '\x01' : '\x86';
+    otherBitness[peAt + 24] = '\x0B';
+    otherBitness[peAt + 25] = host64 ? '\x01' : '\x02';
+    cases.push_back({"of the other bitness", otherBitness,
+                     host64 ? "a 32-bit Windows module; this host loads 64-bit modules"
+                            : "a 64-bit Windows module; this host loads 32-bit modules"});
+#else
+    otherMachine[18] = '\xB7'; // e_machine: AArch64
+    otherMachine[19] = 0;
+    cases.push_back({"for another machine", otherMachine, "built for machine 183"});
+#endif
+    for (const auto& c : cases) {
+        std::ofstream(dir / "damaged270.bpl", std::ios::binary | std::ios::trunc) << c.bytes;
+        TPackageHost host;
+        std::string message;
+        try {
+            host.Load(UTF8Decode((dir / "faulty_damaged.bpl").string()));
+            ADD_FAILURE() << c.what << ": Load returned";
+        } catch (const EPackageError& e) {
+            message = UTF8Encode(e.Message);
+        }
+        EXPECT_EQ(message.rfind("Required package damaged270.bpl of faulty_damaged is refused: ", 0), 0u)
+            << c.what << ": " << message;
+        EXPECT_NE(message.find("damaged270.bpl"), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.what << ": " << message;
+        EXPECT_FALSE(Loaded("damaged270.bpl")) << c.what;
+    }
+    EXPECT_TRUE(Calls().empty());
+}
+
 // The package with copies of every module it requires, in a folder of its own: the host uses the
 // modules it has loaded and looks in its own folder first, so that no second copy is loaded.
 TEST(PackageSearch, PackageOutsideTheHostsFolderUsesTheHostsModules)

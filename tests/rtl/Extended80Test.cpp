@@ -52,6 +52,24 @@ TEST(Extended80, DecimalsRoundCorrectlyAcrossTheWholeRange)
         }
 }
 
+// Rounding at the ends of the range takes a few passes over numbers of the range's size (about 520
+// limbs for 10^4933 or 5^4970), not one pass per bit of the mantissa or per digit of the exponent.
+TEST(Extended80, RoundingAtTheEndsOfTheRangeTakesBoundedWork)
+{
+    const std::uint64_t bound = 20 * 520;
+    TExtended80 warm{};
+    DecimalToExtended80("1e-4000", warm); // the table of powers, made once
+    for (const char* literal :
+         {"1.5", "0.420905185186711600", "1.18973149535723176502E4932", "-1.1897314953572317650535e4932",
+          "1.1897314953572317650536e4932", "3.36210314311209350626E-4932", "3.64519953188247460253E-4951",
+          "1.82259976594123730127E-4951", "1e-4940", "9.99999999999999999999e4931", "1e4000"}) {
+        const std::uint64_t before = Extended80ArithmeticSteps();
+        TExtended80 got{};
+        DecimalToExtended80(literal, got);
+        EXPECT_LE(Extended80ArithmeticSteps() - before, bound) << literal;
+    }
+}
+
 TEST(Extended80, BeyondTheLargestValueIsOutOfRange)
 {
     for (const char* literal : {"1.1897314953572317650536e4932", "1e4933", "-2e4932", "1e99999"}) {

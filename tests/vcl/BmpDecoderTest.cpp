@@ -5,6 +5,7 @@
 #include "DecodeOutcome.hpp"
 #include "DibBuilder.hpp"
 #include "GraphicsErrors.hpp"
+#include "PixelMemory.hpp"
 #include "PngReference.hpp"
 
 #include <gtest/gtest.h>
@@ -439,7 +440,13 @@ TEST(BmpHostile, HugeDimensionsAreRefusedBeforeAnythingLargeIsAllocated)
     const std::vector<TRejectCase> cases = {
         {"100000 x 100000 at 24 bits", small({40, 100000, 100000, 1, 24}),
          "100000 x 100000 pixels exceeds the limit"},
-        {"16384 x 16384 at 8 bits", small({40, 16384, 16384, 1, 8}), "pixel data is truncated"},
+        // 1 GiB of pixels: more than a 32-bit process can hold, so refused there by its size.
+        {"16384 x 16384 at 8 bits", small({40, 16384, 16384, 1, 8}),
+         std::uint64_t{16384} * 16384 * 4 > PixelMemoryLimit() ? "16384 x 16384 pixels exceeds the limit"
+                                                               : "pixel data is truncated"},
+        {"16384 x 16384 at 1 bit", small({40, 16384, 16384, 1, 1}),
+         std::uint64_t{16384} * 16384 * 4 > PixelMemoryLimit() ? "16384 x 16384 pixels exceeds the limit"
+                                                               : "pixel data is truncated"},
         {"65535 x 65535 core header", small({12, 65535, 65535, 1, 24}), "exceeds the limit"},
         {"widest row", small({40, 0x7FFFFFFF, 1, 1, 1}), "exceeds the limit"},
         {"most negative height", small({40, 1, -2147483648LL, 1, 32}), "1 x 2147483648 pixels exceeds"},
@@ -452,6 +459,16 @@ TEST(BmpHostile, HugeDimensionsAreRefusedBeforeAnythingLargeIsAllocated)
         EXPECT_LE(c.File.size(), 200u);
         ExpectRejected(c);
     }
+}
+
+// The pixel limit follows what the process can hold: a 32-bit process has 2 to 4 GiB of address
+// space in all, so a GiB of pixels (and the copies a caller makes) cannot be had there.
+TEST(BmpHostile, PixelLimitFitsTheProcesssAddressSpace)
+{
+    if (sizeof(void*) == 4)
+        EXPECT_LT(PixelMemoryLimit(), std::size_t(1) << 30);
+    else
+        EXPECT_GE(PixelMemoryLimit(), std::size_t(1) << 30);
 }
 
 TEST(BmpHostile, MalformedHeadersAreRejectedWithTheReason)

@@ -25,6 +25,11 @@ RTL_API bool IsFiniteExtended80(const TExtended80& bytes);
 // The syntax is the caller's to check.
 RTL_API bool DecimalToExtended80(const std::string& literal, TExtended80& out);
 
+// The limb steps of big-integer arithmetic that this thread's conversions have taken so far: what a
+// conversion costs, independent of the machine. A table of powers made at the first conversion
+// that needs it counts once.
+RTL_API std::uint64_t Extended80ArithmeticSteps();
+
 // The value as the text form writes it: 16 significant digits in fixed notation with 18 decimals
 // ("2.000000000000000000") when that reads back to the same bits; otherwise the fewest digits up
 // to 21 that do, in fixed notation while they fit in 18 decimals and 16 integer digits, else as

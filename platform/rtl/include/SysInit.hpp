@@ -88,7 +88,11 @@ RTL_API void SetLifecycleHook(TLifecycleHook hook);
 
 // --- Module files (the operating system's loader underneath) ---
 
-// Loads a module by path with its imports found beside it; raises EPackageError on failure.
+// Raises EPackageError, naming the file, for a module file that the OS's loader must not map: not a
+// module of this process's format, bitness and machine, or with headers or sections outside the file.
+RTL_API void CheckModuleFile(const String& path);
+// Loads a module by path with its imports found beside it, checking its file first; raises
+// EPackageError on failure.
 RTL_API HINST LoadModule(const String& path);
 // The module that the process has loaded already under this bare file name, with one more
 // reference that UnloadModule drops again; 0 when none is loaded.

@@ -15,14 +15,18 @@ const std::uint32_t SectionNoBits = 8; // SHT_NOBITS: occupies no file space
 
 struct Layout
 {
-    std::size_t Word;      // size of an address or offset field: 4 or 8
-    std::size_t TableAt;   // e_shoff in the file header
-    std::size_t EntryAt;   // e_shentsize
-    std::size_t EntrySize; // the smallest section header of the class
+    std::size_t Word;         // size of an address or offset field: 4 or 8
+    std::size_t TableAt;      // e_shoff in the file header
+    std::size_t EntryAt;      // e_shentsize
+    std::size_t EntrySize;    // the smallest section header of the class
+    std::size_t ProgramAt;    // e_phoff
+    std::size_t ProgramEntry; // e_phentsize; e_phnum follows it
+    std::size_t ProgramSize;  // the smallest program header of the class
+    std::size_t SegmentAt;    // p_offset in a program header; p_filesz is three words later
 };
 
-const Layout Elf32{4, 0x20, 0x2E, 40};
-const Layout Elf64{8, 0x28, 0x3A, 64};
+const Layout Elf32{4, 0x20, 0x2E, 40, 0x1C, 0x2A, 32, 4};
+const Layout Elf64{8, 0x28, 0x3A, 64, 0x20, 0x36, 56, 8};
 
 struct Section
 {
@@ -63,7 +67,94 @@ std::unique_ptr<std::uint8_t[]> ReadBytes(const TElfRead& read, std::uint64_t of
     return bytes;
 }
 
+String ClassText(std::uint8_t elfClass)
+{
+    return elfClass == 1 ? u"32-bit" : u"64-bit";
+}
+
+// The sections: each with file contents inside the file.
+void CheckSections(TByteReader& in, std::uint64_t size, const TElfRead& read, const Layout& l)
+{
+    in.Seek(l.TableAt, u"section table offset");
+    const std::uint64_t tableAt = in.Unsigned(l.Word, u"section table offset");
+    in.Seek(l.EntryAt, u"section header size");
+    const std::uint16_t entrySize = in.U16(u"section header size");
+    const std::uint16_t count = in.U16(u"section count");
+    if (count == 0)
+        return;
+    if (entrySize < l.EntrySize)
+        in.FailAt(l.EntryAt, u"section header size too small");
+    if (tableAt > size || count > (size - tableAt) / entrySize)
+        in.FailAt(l.TableAt, u"section table lies outside the file");
+    const std::size_t tableSize = std::size_t{count} * entrySize;
+    const auto table = ReadBytes(read, tableAt, tableSize);
+    TByteReader entries(table.get(), tableSize, u"Invalid ELF module file",
+                        &TByteReader::RaiseAs<EPackageError>);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Section s = ReadSection(entries, l, i * entrySize);
+        if (s.Type != SectionNoBits)
+            Span(in, size, static_cast<std::size_t>(tableAt) + i * entrySize + 8 + 4 * l.Word, s,
+                 u"section data");
+    }
+}
+
 } // namespace
+
+void CheckElfModule(std::uint64_t size, const TElfRead& read, const TElfMachine& expected)
+{
+    std::uint8_t header[0x40];
+    const std::size_t headerSize = static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof header));
+    if (headerSize)
+        read(0, headerSize, header);
+    TByteReader in(header, headerSize, u"Invalid ELF module file", &TByteReader::RaiseAs<EPackageError>);
+    const std::uint8_t* ident = in.Take(16, u"identification");
+    if (std::memcmp(ident,
+                    "\x7F"
+                    "ELF",
+                    4) != 0)
+        in.FailAt(0, u"no ELF signature");
+    if (ident[4] != 1 && ident[4] != 2)
+        in.FailAt(4, u"unknown class");
+    if (ident[4] != expected.Class)
+        in.FailAt(4, u"a " + ClassText(ident[4]) + u" module; this host loads " + ClassText(expected.Class) +
+                         u" modules");
+    if (ident[5] != 1)
+        in.FailAt(5, u"not little-endian");
+    const Layout& l = ident[4] == 1 ? Elf32 : Elf64;
+    if (in.U16(u"file type") != 3) // ET_DYN
+        in.FailAt(16, u"not a shared object");
+    const std::uint16_t machine = in.U16(u"machine");
+    if (machine != expected.Machine)
+        in.FailAt(18, u"built for machine " + IntToStr(machine) + u"; this host is machine " +
+                          IntToStr(expected.Machine));
+
+    // The program headers, which the loader maps by: each segment's file bytes inside the file.
+    in.Seek(l.ProgramAt, u"program header table offset");
+    const std::uint64_t programAt = in.Unsigned(l.Word, u"program header table offset");
+    in.Seek(l.ProgramEntry, u"program header size");
+    const std::uint16_t programSize = in.U16(u"program header size");
+    const std::uint16_t programs = in.U16(u"program header count");
+    if (programs == 0)
+        in.FailAt(l.ProgramEntry + 2, u"no program headers");
+    if (programSize < l.ProgramSize)
+        in.FailAt(l.ProgramEntry, u"program header size too small");
+    if (programAt > size || programs > (size - programAt) / programSize)
+        in.FailAt(l.ProgramAt, u"program header table lies outside the file");
+    const std::size_t programTableSize = std::size_t{programs} * programSize;
+    const auto table = ReadBytes(read, programAt, programTableSize);
+    TByteReader entries(table.get(), programTableSize, u"Invalid ELF module file",
+                        &TByteReader::RaiseAs<EPackageError>);
+    for (std::size_t i = 0; i < programs; ++i) {
+        entries.Seek(i * programSize + l.SegmentAt, u"segment offset");
+        const std::uint64_t offset = entries.Unsigned(l.Word, u"segment offset");
+        entries.Seek(i * programSize + l.SegmentAt + 3 * l.Word, u"segment file size");
+        const std::uint64_t fileSize = entries.Unsigned(l.Word, u"segment file size");
+        if (offset > size || fileSize > size - offset)
+            in.FailAt(static_cast<std::size_t>(programAt) + i * programSize + l.SegmentAt,
+                      u"segment lies outside the file");
+    }
+    CheckSections(in, size, read, l);
+}
 
 bool FindElfSection(std::uint64_t size, const TElfRead& read, const char* name, TElfSpan& out)
 {

@@ -29,3 +29,15 @@ using TElfRead = std::function<void(std::uint64_t offset, std::size_t size, std:
 // The same, reading from a file of `size` bytes only its header, its section table and its
 // section-name table.
 bool FindElfSection(std::uint64_t size, const TElfRead& read, const char* name, TElfSpan& out);
+
+// What the loader of this process maps: the ELF class (1 for 32-bit, 2 for 64-bit) and machine.
+struct TElfMachine
+{
+    std::uint8_t Class = 0;
+    std::uint16_t Machine = 0;
+};
+
+// Refuses, with EPackageError, a file that the loader must not map: one that is not a little-endian
+// shared object of this class and machine, or whose program headers, segments, section table or
+// sections do not lie inside the file (a truncated module would fault once mapped).
+void CheckElfModule(std::uint64_t size, const TElfRead& read, const TElfMachine& expected);

@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace {
+// Limb steps of this thread's big-integer arithmetic: what a conversion costs, counted for tests.
+thread_local std::uint64_t LimbSteps = 0;
+
 constexpr int ExponentBias = 16383;
 constexpr int MaxExponent = 0x7FFF;
 constexpr int MinNormalExponent = 1 - ExponentBias; // of the leading bit, for the smallest normal
@@ -59,6 +62,19 @@ public:
     }
 
     bool IsZero() const { return FLimbs.empty(); }
+    std::uint32_t Limb(std::size_t i) const { return i < FLimbs.size() ? FLimbs[i] : 0; }
+    bool Bit(std::size_t i) const { return (Limb(i / 32) >> (i % 32) & 1) != 0; }
+    // Whether any bit below bit `i` is set.
+    bool AnyBitBelow(std::size_t i) const
+    {
+        const std::size_t limb = std::min(i / 32, FLimbs.size());
+        for (std::size_t k = 0; k < limb; ++k) {
+            ++LimbSteps;
+            if (FLimbs[k] != 0)
+                return true;
+        }
+        return limb < FLimbs.size() && i % 32 != 0 && (FLimbs[limb] << (32 - i % 32)) != 0;
+    }
 
     std::size_t BitLength() const
     {
@@ -72,6 +88,7 @@ public:
 
     void MultiplyAdd(std::uint32_t factor, std::uint32_t addend)
     {
+        LimbSteps += FLimbs.size() + 1;
         std::uint64_t carry = addend;
         for (auto& limb : FLimbs) {
             const std::uint64_t v = std::uint64_t{limb} * factor + carry;
@@ -94,14 +111,18 @@ public:
         }
         for (; exponent >= chunkExponent; exponent -= chunkExponent)
             MultiplyAdd(chunk, 0);
+        std::uint32_t last = 1; // what is left, below a chunk: one more pass
         for (; exponent > 0; --exponent)
-            MultiplyAdd(base, 0);
+            last *= base;
+        if (last != 1)
+            MultiplyAdd(last, 0);
     }
 
     void ShiftLeft(std::size_t bits)
     {
         if (IsZero() || bits == 0)
             return;
+        LimbSteps += FLimbs.size() + bits / 32;
         const std::size_t limbs = bits / 32;
         const unsigned rest = static_cast<unsigned>(bits % 32);
         if (rest != 0) {
@@ -117,8 +138,29 @@ public:
         FLimbs.insert(FLimbs.begin(), limbs, 0);
     }
 
+    // Drops the lowest `bits` bits.
+    void ShiftRight(std::size_t bits)
+    {
+        const std::size_t limbs = bits / 32;
+        if (limbs >= FLimbs.size()) {
+            FLimbs.clear();
+            return;
+        }
+        LimbSteps += FLimbs.size();
+        FLimbs.erase(FLimbs.begin(), FLimbs.begin() + static_cast<std::ptrdiff_t>(limbs));
+        const unsigned rest = static_cast<unsigned>(bits % 32);
+        if (rest != 0)
+            for (std::size_t i = 0; i < FLimbs.size(); ++i) {
+                FLimbs[i] >>= rest;
+                if (i + 1 < FLimbs.size())
+                    FLimbs[i] |= FLimbs[i + 1] << (32 - rest);
+            }
+        Trim();
+    }
+
     void ShiftRightOne()
     {
+        LimbSteps += FLimbs.size();
         for (std::size_t i = 0; i < FLimbs.size(); ++i) {
             FLimbs[i] >>= 1;
             if (i + 1 < FLimbs.size())
@@ -129,17 +171,43 @@ public:
 
     friend int Compare(const TBigUnsigned& a, const TBigUnsigned& b)
     {
+        LimbSteps += 1;
         if (a.FLimbs.size() != b.FLimbs.size())
             return a.FLimbs.size() < b.FLimbs.size() ? -1 : 1;
-        for (std::size_t i = a.FLimbs.size(); i > 0; --i)
+        for (std::size_t i = a.FLimbs.size(); i > 0; --i) {
+            ++LimbSteps;
             if (a.FLimbs[i - 1] != b.FLimbs[i - 1])
                 return a.FLimbs[i - 1] < b.FLimbs[i - 1] ? -1 : 1;
+        }
         return 0;
+    }
+
+    // Schoolbook: the operands here have a few hundred limbs at most, one of them mostly a few.
+    friend TBigUnsigned operator*(const TBigUnsigned& a, const TBigUnsigned& b)
+    {
+        TBigUnsigned out;
+        if (a.IsZero() || b.IsZero())
+            return out;
+        LimbSteps += a.FLimbs.size() * b.FLimbs.size();
+        out.FLimbs.assign(a.FLimbs.size() + b.FLimbs.size(), 0);
+        for (std::size_t i = 0; i < a.FLimbs.size(); ++i) {
+            std::uint64_t carry = 0;
+            for (std::size_t j = 0; j < b.FLimbs.size(); ++j) {
+                // At most (2^32 - 1)^2 + 2 (2^32 - 1): fits 64 bits.
+                const std::uint64_t v = std::uint64_t{a.FLimbs[i]} * b.FLimbs[j] + out.FLimbs[i + j] + carry;
+                out.FLimbs[i + j] = static_cast<std::uint32_t>(v);
+                carry = v >> 32;
+            }
+            out.FLimbs[i + b.FLimbs.size()] = static_cast<std::uint32_t>(carry);
+        }
+        out.Trim();
+        return out;
     }
 
     // *this -= other, for other <= *this.
     void Subtract(const TBigUnsigned& other)
     {
+        LimbSteps += FLimbs.size();
         std::int64_t borrow = 0;
         for (std::size_t i = 0; i < FLimbs.size(); ++i) {
             std::int64_t v =
@@ -155,6 +223,7 @@ public:
     // Divides by a small divisor in place and returns the remainder.
     std::uint32_t DivideSmall(std::uint32_t divisor)
     {
+        LimbSteps += FLimbs.size();
         std::uint64_t rest = 0;
         for (std::size_t i = FLimbs.size(); i > 0; --i) {
             const std::uint64_t v = (rest << 32) | FLimbs[i - 1];
@@ -199,7 +268,8 @@ struct TQuotient
     int Rest;
 };
 
-TQuotient Divide(TBigUnsigned numerator, const TBigUnsigned& denominator)
+// Bit by bit: for small operands.
+TQuotient DivideBitwise(TBigUnsigned numerator, const TBigUnsigned& denominator)
 {
     TBigUnsigned shifted = denominator;
     shifted.ShiftLeft(64);
@@ -221,6 +291,77 @@ TQuotient Divide(TBigUnsigned numerator, const TBigUnsigned& denominator)
         q.Rest = Compare(numerator, denominator);
     }
     return q;
+}
+
+TQuotient Divide(const TBigUnsigned& numerator, const TBigUnsigned& denominator)
+{
+    // Large operands: a quotient from the leading 96 bits of the denominator, which is at most two
+    // below the true one, then corrected exactly; a few passes over the operands instead of 65.
+    if (denominator.BitLength() <= 128)
+        return DivideBitwise(numerator, denominator);
+    const std::size_t drop = denominator.BitLength() - 96;
+    TBigUnsigned leading = numerator;
+    leading.ShiftRight(drop);
+    TBigUnsigned divisor = denominator;
+    divisor.ShiftRight(drop);
+    divisor.MultiplyAdd(1, 1); // rounded up, so that the estimate is never too large
+    const TQuotient estimate = DivideBitwise(leading, divisor);
+    TBigUnsigned quotient(estimate.Bit64 ? 1 : 0);
+    for (const int half : {32, 0}) {
+        quotient.ShiftLeft(32);
+        quotient.MultiplyAdd(1, static_cast<std::uint32_t>(estimate.Low64 >> half));
+    }
+    TBigUnsigned rest = numerator;
+    rest.Subtract(quotient * denominator);
+    while (Compare(rest, denominator) >= 0) {
+        rest.Subtract(denominator);
+        quotient.MultiplyAdd(1, 1);
+    }
+    TQuotient q{std::uint64_t{quotient.Limb(0)} | std::uint64_t{quotient.Limb(1)} << 32,
+                (quotient.Limb(2) & 1) != 0, -2};
+    if (!rest.IsZero()) {
+        rest.ShiftLeft(1);
+        q.Rest = Compare(rest, denominator);
+    }
+    return q;
+}
+
+// value * 2^shift, for a result below 2^65: with a negative shift, what is dropped decides the rest.
+TQuotient Scaled(const TBigUnsigned& value, long shift)
+{
+    TBigUnsigned scaled = value;
+    int rest = -2;
+    if (shift >= 0) {
+        scaled.ShiftLeft(static_cast<std::size_t>(shift));
+    } else {
+        const auto dropped = static_cast<std::size_t>(-shift);
+        const bool lower = value.AnyBitBelow(dropped - 1);
+        rest = value.Bit(dropped - 1) ? (lower ? 1 : 0) : (lower ? -1 : -2);
+        scaled.ShiftRight(dropped);
+    }
+    return {std::uint64_t{scaled.Limb(0)} | std::uint64_t{scaled.Limb(1)} << 32, (scaled.Limb(2) & 1) != 0,
+            rest};
+}
+
+// 5^k: a row of a table of 5^(64 j), made once, times at most 63 more fives. The table reaches
+// every exponent that a literal of a few digits at either end of the range needs.
+TBigUnsigned PowerOfFive(unsigned k)
+{
+    constexpr unsigned Step = 64;
+    constexpr unsigned Rows = 4992 / Step + 1;
+    static const std::vector<TBigUnsigned> table = [] {
+        std::vector<TBigUnsigned> rows{TBigUnsigned(1)};
+        while (rows.size() < Rows) {
+            TBigUnsigned next = rows.back();
+            next.MultiplyByPower(5, Step);
+            rows.push_back(std::move(next));
+        }
+        return rows;
+    }();
+    const unsigned row = std::min(k / Step, Rows - 1);
+    TBigUnsigned power = table[row];
+    power.MultiplyByPower(5, k - row * Step);
+    return power;
 }
 
 struct TDecimalLiteral
@@ -417,6 +558,11 @@ bool IsFiniteExtended80(const TExtended80& bytes)
     return Unpack(bytes).Exponent != MaxExponent;
 }
 
+std::uint64_t Extended80ArithmeticSteps()
+{
+    return LimbSteps;
+}
+
 bool DecimalToExtended80(const std::string& literal, TExtended80& out)
 {
     const TDecimalLiteral d = SplitLiteral(literal);
@@ -440,25 +586,34 @@ bool DecimalToExtended80(const std::string& literal, TExtended80& out)
         }
         numerator.MultiplyAdd(scale, chunk);
     }
+    // value = numerator / denominator * 2^twos: a power of ten is one of five and one of two.
     TBigUnsigned denominator(1);
+    const long twos = d.Exponent;
     if (d.Exponent >= 0)
-        numerator.MultiplyByPower(10, static_cast<unsigned>(d.Exponent));
+        numerator = numerator * PowerOfFive(static_cast<unsigned>(d.Exponent));
     else
-        denominator.MultiplyByPower(10, static_cast<unsigned>(-d.Exponent));
+        denominator = PowerOfFive(static_cast<unsigned>(-d.Exponent));
 
     // The leading bit's exponent is `top` or `top - 1`; scale so that the quotient holds 64 bits
     // (fewer below the smallest normal, where the last bit's weight is fixed).
-    int top = static_cast<int>(numerator.BitLength()) - static_cast<int>(denominator.BitLength());
+    int top = static_cast<int>(numerator.BitLength()) - static_cast<int>(denominator.BitLength()) +
+              static_cast<int>(twos);
     TQuotient q{};
     for (;;) {
         const int lastBit = std::max(top, MinNormalExponent) - 63;
-        TBigUnsigned n = numerator;
-        TBigUnsigned m = denominator;
-        if (lastBit < 0)
-            n.ShiftLeft(static_cast<std::size_t>(-lastBit));
-        else
-            m.ShiftLeft(static_cast<std::size_t>(lastBit));
-        q = Divide(n, m);
+        // value / 2^lastBit = numerator * 2^shift / denominator
+        const long shift = twos - lastBit;
+        if (d.Exponent >= 0) {
+            q = Scaled(numerator, shift); // an integer: no division
+        } else {
+            TBigUnsigned n = numerator;
+            TBigUnsigned m = denominator;
+            if (shift >= 0)
+                n.ShiftLeft(static_cast<std::size_t>(shift));
+            else
+                m.ShiftLeft(static_cast<std::size_t>(-shift));
+            q = Divide(n, m);
+        }
         if (top > MinNormalExponent && !q.Bit64 && (q.Low64 & IntegerBit) == 0) {
             --top;
             continue;

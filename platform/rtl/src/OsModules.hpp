@@ -6,6 +6,10 @@
 #include <vector>
 
 namespace os {
+// Raises EPackageError for a module file that the loader must not map: not a module of this
+// process's format, class and machine, or with headers or sections outside the file.
+void CheckModuleFile(const String& path);
+// Checks the file first.
 HINST LoadModule(const String& path);
 HINST AcquireLoadedModule(const String& fileName);
 HINST LoadDataModule(const String& path);

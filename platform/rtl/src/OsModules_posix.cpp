@@ -5,6 +5,7 @@
 // handle is the address of its record, its resources the file's resource section, the only part of
 // the file read besides the section table.
 #include "OsModules.hpp"
+#include "OsFileNames.hpp"
 
 #include "ElfFile.hpp"
 #include "ResFile.hpp"
@@ -30,9 +31,10 @@ struct BplExport
     const void* Address;
 };
 
+// The bytes of a file name, as the command line or the OS gave them (see OsFileNames.hpp).
 std::string Narrow(const String& s)
 {
-    return UTF8Encode(s);
+    return StringToOsBytes(s);
 }
 
 // The file that defines this address.
@@ -125,12 +127,93 @@ DataModule* FindDataModule(HINST module)
     return it == DataModules().end() ? nullptr : it->second.get();
 }
 
+// The class and machine of this process's loader: those of the run-time library's own image, whose
+// ELF header the loader maps at its base.
+TElfMachine ThisMachine()
+{
+    static const TElfMachine machine = [] {
+        Dl_info info{};
+        TElfMachine m;
+        if (dladdr(reinterpret_cast<const void*>(&ThisMachine), &info) && info.dli_fbase) {
+            const auto* header = static_cast<const std::uint8_t*>(info.dli_fbase);
+            m.Class = header[4];
+            m.Machine = static_cast<std::uint16_t>(header[18] | header[19] << 8);
+        }
+        return m;
+    }();
+    return machine;
+}
+
+struct ReadFailed
+{};
+
+// A module file opened for reading its headers: only the parts asked for are read, each at its
+// offset.
+struct ModuleFile
+{
+    explicit ModuleFile(const String& path) : Fd(::open(Narrow(path).c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        struct stat st
+        {};
+        if (Fd < 0 || ::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
+            return;
+        Size = static_cast<std::uint64_t>(st.st_size);
+        Regular = true;
+        if (Size > MaxSize)
+            throw EPackageError(path + u": the module file is larger than 1 GiB");
+    }
+    ~ModuleFile()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    ModuleFile(const ModuleFile&) = delete;
+    ModuleFile& operator=(const ModuleFile&) = delete;
+
+    bool Opened() const { return Regular; }
+    void Check() const { CheckElfModule(Size, Read, ThisMachine()); }
+
+    // Larger than any module: refused before anything is read.
+    static constexpr std::uint64_t MaxSize = std::uint64_t{1} << 30;
+    int Fd;
+    std::uint64_t Size = 0;
+    bool Regular = false;
+    const TElfRead Read = [fd = Fd](std::uint64_t offset, std::size_t count, std::uint8_t* to) {
+        while (count) {
+            const ssize_t n = ::pread(fd, to, count, static_cast<off_t>(offset));
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                throw ReadFailed{};
+            }
+            to += n;
+            offset += static_cast<std::uint64_t>(n);
+            count -= static_cast<std::size_t>(n);
+        }
+    };
+};
+
 } // namespace
 
 namespace os {
 
+void CheckModuleFile(const String& path)
+{
+    ModuleFile file(path);
+    if (!file.Opened())
+        return; // the loader says why it cannot open it
+    try {
+        file.Check();
+    } catch (const ReadFailed&) {
+        throw EPackageError(u"Cannot read module " + path);
+    } catch (const EPackageError& e) {
+        throw EPackageError(path + u": " + e.Message);
+    }
+}
+
 HINST LoadModule(const String& path)
 {
+    CheckModuleFile(path);
     void* h = dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!h) {
         const char* err = dlerror();
@@ -169,46 +252,17 @@ HINST AcquireLoadedModule(const String& fileName)
 
 HINST LoadDataModule(const String& path)
 {
-    // Larger than any module: refused before anything is read.
-    const std::uint64_t maxSize = std::uint64_t{1} << 30;
-    const int fd = ::open(Narrow(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    ModuleFile file(path);
+    if (!file.Opened())
         return 0;
-    struct CloseFile
-    {
-        int Fd;
-        ~CloseFile() { ::close(Fd); }
-    } closeFile{fd};
-    struct stat st
-    {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0)
-        return 0;
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (size > maxSize)
-        throw EPackageError(path + u": the module file is larger than 1 GiB");
-    struct ReadFailed
-    {};
-    // Only the parts asked for are read, each at its offset: no more of the file than they are.
-    const TElfRead read = [fd](std::uint64_t offset, std::size_t count, std::uint8_t* to) {
-        while (count) {
-            const ssize_t n = ::pread(fd, to, count, static_cast<off_t>(offset));
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR)
-                    continue;
-                throw ReadFailed{};
-            }
-            to += n;
-            offset += static_cast<std::uint64_t>(n);
-            count -= static_cast<std::size_t>(n);
-        }
-    };
     auto module = std::make_unique<DataModule>();
     module->Path = path;
     try {
+        // Read, never mapped: the section finder's own checks suffice, and any ELF class will do.
         TElfSpan section;
-        if (FindElfSection(size, read, ElfResourceSection, section) && section.Size) {
+        if (FindElfSection(file.Size, file.Read, ElfResourceSection, section) && section.Size) {
             module->Bytes.reset(new std::uint8_t[section.Size]);
-            read(section.Offset, section.Size, module->Bytes.get());
+            file.Read(section.Offset, section.Size, module->Bytes.get());
             module->Resources = {0, section.Size};
         } // else a module without resources
     } catch (const ReadFailed&) {
@@ -223,6 +277,11 @@ HINST LoadDataModule(const String& path)
 
 HINST LoadResourceLibrary(const String& path)
 {
+    try {
+        CheckModuleFile(path);
+    } catch (const EPackageError&) {
+        return 0; // a damaged satellite is no satellite
+    }
     return reinterpret_cast<HINST>(dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_LOCAL));
 }
 
@@ -295,9 +354,17 @@ bool FileExistsOs(const String& path)
 {
     struct stat st
     {};
-    // A NUL would end the name early: such a name names no file.
-    return !path.empty() && path.find(u'\0') == String::npos && ::stat(Narrow(path).c_str(), &st) == 0 &&
-           S_ISREG(st.st_mode);
+    // A NUL would end the name early, and a lone surrogate that stands for no byte has no bytes:
+    // such a name names no file.
+    if (path.empty() || path.find(u'\0') != String::npos)
+        return false;
+    std::string bytes;
+    try {
+        bytes = Narrow(path);
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return ::stat(bytes.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<String> ResourceModuleExtensions()

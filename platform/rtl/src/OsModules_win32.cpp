@@ -1,10 +1,13 @@
 // The Windows loader: modules, exports and resources through the OS's own APIs.
 #include "OsModules.hpp"
 
+#include "PeFile.hpp"
+
 #include <windows.h>
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -26,6 +29,62 @@ LPCWSTR ResArg(const TResId& id, std::wstring& storage)
     return storage.c_str();
 }
 
+// The COFF machine of this process: the run-time library's own image headers, mapped at its base.
+std::uint16_t ThisMachine()
+{
+    static const std::uint16_t machine = [] {
+        MEMORY_BASIC_INFORMATION info{};
+        if (!::VirtualQuery(reinterpret_cast<const void*>(&ThisMachine), &info, sizeof info))
+            return std::uint16_t{0};
+        const auto* base = static_cast<const std::uint8_t*>(info.AllocationBase);
+        const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+        const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+        return static_cast<std::uint16_t>(nt->FileHeader.Machine);
+    }();
+    return machine;
+}
+
+struct ReadFailed
+{};
+
+// Checks the module file's headers by reading them, before any mapping; `machine` 0 takes any.
+void CheckFile(const String& path, std::uint16_t machine)
+{
+    const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return; // the loader says why it cannot open it
+    struct CloseFile
+    {
+        HANDLE File;
+        ~CloseFile() { ::CloseHandle(File); }
+    } closeFile{file};
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0)
+        return;
+    const TPeRead read = [file](std::uint64_t offset, std::size_t count, std::uint8_t* to) {
+        while (count) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+            DWORD n = 0;
+            if (!::ReadFile(file, to, chunk, &n, &at) || n == 0)
+                throw ReadFailed{};
+            to += n;
+            offset += n;
+            count -= n;
+        }
+    };
+    try {
+        CheckPeModule(static_cast<std::uint64_t>(size.QuadPart), read, machine);
+    } catch (const ReadFailed&) {
+        throw EPackageError(u"Cannot read module " + path);
+    } catch (const EPackageError& e) {
+        throw EPackageError(path + u": " + e.Message);
+    }
+}
+
 BOOL CALLBACK FirstLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD lang, LONG_PTR param)
 {
     *reinterpret_cast<int*>(param) = lang;
@@ -35,8 +94,14 @@ BOOL CALLBACK FirstLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD lang, LONG_PTR param
 
 namespace os {
 
+void CheckModuleFile(const String& path)
+{
+    CheckFile(path, ThisMachine());
+}
+
 HINST LoadModule(const String& path)
 {
+    CheckModuleFile(path);
     HMODULE h = ::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!h)
         throw EPackageError(u"Cannot load module " + path + u" (error " + IntToStr(::GetLastError()) + u")");
@@ -82,11 +147,17 @@ HINST AcquireLoadedModule(const String& fileName)
 
 HINST LoadDataModule(const String& path)
 {
+    CheckFile(path, 0); // mapped as data: any machine, but nothing outside the file
     return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
 }
 
 HINST LoadResourceLibrary(const String& path)
 {
+    try {
+        CheckModuleFile(path);
+    } catch (const EPackageError&) {
+        return 0; // a damaged satellite is no satellite
+    }
     // Mapped as an image without running its code, so that it stays findable by name while loaded.
     return reinterpret_cast<HINST>(
         ::LoadLibraryExW(Wide(path).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));

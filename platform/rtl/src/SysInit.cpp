@@ -190,6 +190,10 @@ bool UnitLeave(int& counter, const char16_t* unitName)
     return last;
 }
 
+void CheckModuleFile(const String& path)
+{
+    os::CheckModuleFile(path);
+}
 HINST LoadModule(const String& path)
 {
     return os::LoadModule(path);

@@ -13,6 +13,10 @@
 // At least `bytes` bytes, aligned for any pixel type, from operator new; raises std::bad_alloc when
 // there is no memory.
 VCL_API void* AllocatePixelMemory(std::size_t bytes);
+// The most bytes that one picture's pixels may take in this process: half of the address space it
+// has free (a 32-bit process holds 2 to 4 GiB in all), or of its address-space limit where one is
+// set; SIZE_MAX where neither bounds it.
+VCL_API std::size_t PixelMemoryLimit();
 // Frees what AllocatePixelMemory returned for the same number of bytes.
 VCL_API void FreePixelMemory(void* memory, std::size_t bytes) noexcept;
 

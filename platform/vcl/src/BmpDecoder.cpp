@@ -6,6 +6,7 @@
 #include "BmpRows.hpp"
 #include "ByteReader.hpp"
 #include "GraphicsErrors.hpp"
+#include "PixelMemory.hpp"
 #include "SysUtils.hpp"
 
 #include <algorithm>
@@ -486,7 +487,9 @@ TDecodedBitmap DecodeAt(TByteSource& source, const std::vector<u8>& head, std::s
         CheckPixelCount(info, budget,
                         "is implausibly large for a run-length stream of " + Num(available) + " bytes");
     } else {
-        CheckPixelCount(info, MaxPixels, "exceeds the limit of " + Num(MaxPixels) + " pixels");
+        // No more than the process can hold: a 32-bit one has no room for a GiB of pixels.
+        const u64 limit = std::min<u64>(MaxPixels, PixelMemoryLimit() / 4);
+        CheckPixelCount(info, limit, "exceeds the limit of " + Num(limit) + " pixels");
         const u64 bitsPerRow = u64(info.Width) * info.BitCount;
         const u64 stride = (bitsPerRow + 31) / 32 * 4;
         // The last row need not carry its padding.

@@ -4,7 +4,9 @@
 #include "PixelMemory.hpp"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -35,6 +37,14 @@ void* AllocatePixelMemory(std::size_t bytes)
     reinterpret_cast<void**>(buffer)[-1] = block;
     madvise(buffer, bytes / HugePage * HugePage, MADV_HUGEPAGE); // a hint: without it all works the same
     return buffer;
+}
+
+std::size_t PixelMemoryLimit()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return sizeof(void*) == 4 ? std::size_t(1) << 30 : SIZE_MAX; // half of a 32-bit address space
+    return static_cast<std::size_t>(std::min<std::uint64_t>(limit.rlim_cur / 2, SIZE_MAX));
 }
 
 void FreePixelMemory(void* memory, std::size_t bytes) noexcept
