@@ -194,6 +194,13 @@ TEST_F(Program, FileNamesThatAreNotUtf8ReachTheFileSystemUnchanged)
         if (entry.path().extension() == ".dfm")
             forms.push_back(entry.path().filename().native());
     EXPECT_EQ(forms, std::vector<std::string>{"\xFF.dfm"});
+
+    // A package file so named is found and read.
+    const fs::path package = Folder.Path / "z\xFF.bpl";
+    fs::copy_file(Package, package);
+    const TProgramRun info = RunBplhost({"info", package.native()}, Out);
+    EXPECT_EQ(info.Code, 0) << info.Err;
+    EXPECT_NE(ReadText(Out).find("Zarn Plenvo 12.1/LE"), std::string::npos) << ReadText(Out);
 }
 
 TEST(CommandLine, ArgumentBytesThatAreNotUtf8BecomeStringsThatGiveThemBack)

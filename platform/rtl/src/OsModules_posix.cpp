@@ -4,8 +4,8 @@
 // (the compiled resource file). A module opened as data is read from its file and never run: its
 // handle is the address of its record, its resources the file's resource section, the only part of
 // the file read besides the section table.
-#include "OsModules.hpp"
 #include "OsFileNames.hpp"
+#include "OsModules.hpp"
 
 #include "ElfFile.hpp"
 #include "ResFile.hpp"
