@@ -85,10 +85,20 @@ TFormObject FormOf(TComponent* component)
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after)
 {
     try {
-        return UpdateTextForm(file, before, after);
+        return UpdateTextForm(file, before, after); // read back and compared before it returns
     } catch (const EWriteError&) {
-        return WriteTextForm(after, file.Layout);
+        // Not in place: the whole form, which must read back to itself as well.
     }
+    const std::string text = WriteTextForm(after, file.Layout);
+    bool readsBack = false;
+    try {
+        readsBack = ReadTextForm(text, file.Layout.CodePage).Form == after;
+    } catch (const EParserError&) {
+    }
+    if (!readsBack)
+        throw EWriteError(u"Cannot write the form " + after.Name +
+                          u": its text does not read back to the same components");
+    return text;
 }
 
 void WriteFormFile(const String& path, const std::string& text)

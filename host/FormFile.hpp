@@ -17,8 +17,10 @@ void LoadComponent(TComponent* component, const TFormObject& form, const String&
 TFormObject FormOf(TComponent* component);
 
 // The file's text with what changed from `before` to `after` (writings of the components read
-// from it): only the lines of changed properties differ. When components were added or removed,
-// the whole of `after` in the file's encoding and line ends.
+// from it): only the changed properties differ, when that update reads back to the file's tree
+// with exactly those changes. Otherwise (components added or removed, say) the whole of `after`
+// in the file's encoding and line ends, which must read back to `after`; raises EWriteError when
+// it does not or cannot be written, and nothing is to be written then.
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after);
 
 // Replaces the file's contents with the text (see ReplaceFileContents: through an exclusive

@@ -30,7 +30,7 @@ TEST(TextFormFile, AnsiTextIsReadInTheCodePageAndWrittenBackUnchanged)
     const TTextFormFile file = ReadTextForm(Ansi1252Form);
     EXPECT_FALSE(file.Layout.Utf8);
     EXPECT_EQ(file.Layout.CodePage, 1252);
-    EXPECT_TRUE(file.Layout.Crlf);
+    EXPECT_EQ(file.Layout.LineBreak, TLineBreak::CrLf);
     EXPECT_TRUE(file.Layout.LiteralText);
     EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text, u"\u00a9 2024 Zarn");
     EXPECT_EQ(file.Form.FindProperty(u"Hint")->Text, u"20\u00b0\u00a0C");
@@ -53,7 +53,7 @@ TEST(TextFormFile, Utf8WithItsMarkComesBackWithTheMark)
                              "e \xE2\x82\xAC'\nend\n";
     const TTextFormFile file = ReadTextForm(utf8);
     EXPECT_TRUE(file.Layout.Utf8);
-    EXPECT_FALSE(file.Layout.Crlf);
+    EXPECT_EQ(file.Layout.LineBreak, TLineBreak::Lf);
     EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text, u"Gr\u00f6\u00dfe \u20ac");
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), utf8);
 }
@@ -93,7 +93,7 @@ TEST(TextFormFile, LineEndsOfTheFileAreKept)
 {
     const std::string lf = "object A: TA\n  Left = 1\nend\n";
     const TTextFormFile file = ReadTextForm(lf);
-    EXPECT_FALSE(file.Layout.Crlf);
+    EXPECT_EQ(file.Layout.LineBreak, TLineBreak::Lf);
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), lf);
     const std::string crlf = Crlf(lf);
     EXPECT_EQ(WriteTextForm(ReadTextForm(crlf).Form, ReadTextForm(crlf).Layout), crlf);
@@ -143,7 +143,7 @@ TEST(TextFormFile, WriterLaysOutValuesAsTheIde)
         form.Properties = {{u"P", c.value}};
         const std::string expected = c.text ? std::string(c.text) : "  P = '" + UTF8Encode(sixtyFour) + "'\n";
         TFormTextLayout lf;
-        lf.Crlf = false;
+        lf.LineBreak = TLineBreak::Lf;
         EXPECT_EQ(WriteTextForm(form, lf), "object TA\n" + expected + "end\n") << c.rule;
         EXPECT_EQ(ParseTextForm(WriteTextForm(form, lf)), form) << c.rule;
     }

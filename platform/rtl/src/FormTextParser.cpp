@@ -73,8 +73,8 @@ private:
     {
         for (; !AtEnd(); ++FPos) {
             const char16_t c = Cur();
-            if (c == u'\n')
-                ++FLine;
+            if (c == u'\n' || (c == u'\r' && At(FPos + 1) != u'\n'))
+                ++FLine; // LF, CRLF or a lone CR ends a line
             else if (c != u' ' && c != u'\t' && c != u'\r')
                 break;
         }
@@ -160,7 +160,7 @@ private:
         Enter(depth);
         TFormObject obj;
         const String keyword = PeekWord();
-        obj.FirstLine = FLine;
+        obj.Header.Start = FPos;
         if (!IsObjectKeyword(keyword))
             Expected(u"'object', 'inherited' or 'inline'");
         Identifier(false, keyword);
@@ -175,9 +175,11 @@ private:
         } else {
             obj.ClassName = first;
         }
+        obj.Header.End = FPos; // Accept below skips the blanks after it
         if (Accept(u'[')) {
             obj.Flags |= ffChildPos;
             obj.ChildPos = BracketedInteger(u"a child position");
+            obj.Header.End = FPos;
         }
         for (String word = PeekWord(); word != u"end" && !IsObjectKeyword(word); word = PeekWord()) {
             if (word.empty())
@@ -190,7 +192,6 @@ private:
             obj.Children.push_back(Object(depth + 1));
         }
         Identifier(false, u"'end'");
-        obj.EndLine = FLine;
         return obj;
     }
 
@@ -211,10 +212,10 @@ private:
     {
         TFormProperty prop;
         prop.Name = Identifier(true, u"a property name");
-        prop.FirstLine = FLine;
+        prop.Text.Start = FPos - prop.Name.size();
         Expect(u'=', u"'=' after " + prop.Name);
         prop.Value = Value(depth);
-        prop.LastLine = FLine;
+        prop.Text.End = FPos;
         return prop;
     }
 
