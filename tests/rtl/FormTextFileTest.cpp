@@ -84,6 +84,10 @@ TEST(TextFormFile, BadBytesNameTheLineAndColumn)
         {"\xEF\xBB\xBF\xED\xA0\x80", u"Line 1, column 1: an invalid UTF-8 sequence"},
         {"\xEF\xBB\xBFobject A: TA\n\xC3", u"Line 2, column 1: a UTF-8 character is cut off by the end"},
         {"\xFF\xFEo\0b\0", u"Line 1, column 1: a UTF-16 byte-order mark"},
+        // A lone CR ends a line as LF and CRLF do, for bad bytes and bad text alike.
+        {"\xEF\xBB\xBFobject A: TA\r\r\n  Caption = '\xFF'\rend\r", u"Line 3, column 14: byte 255"},
+        {"object A: TA\r\r\n  Caption = 'x'\r  = 5\rend\r",
+         u"Line 4: expected a property name, 'object' or 'end', found '='"},
     };
     for (const auto& c : cases)
         EXPECT_NE(ErrorOf(c.bytes).find(c.message), String::npos) << UTF8Encode(ErrorOf(c.bytes));
@@ -96,7 +100,11 @@ TEST(TextFormFile, LineEndsOfTheFileAreKept)
     EXPECT_EQ(file.Layout.LineBreak, TLineBreak::Lf);
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), lf);
     const std::string crlf = Crlf(lf);
+    EXPECT_EQ(ReadTextForm(crlf).Layout.LineBreak, TLineBreak::CrLf);
     EXPECT_EQ(WriteTextForm(ReadTextForm(crlf).Form, ReadTextForm(crlf).Layout), crlf);
+    const std::string cr = "object A: TA\r  Left = 1\rend\r";
+    EXPECT_EQ(ReadTextForm(cr).Layout.LineBreak, TLineBreak::Cr);
+    EXPECT_EQ(WriteTextForm(ReadTextForm(cr).Form, ReadTextForm(cr).Layout), cr);
 }
 
 TEST(TextFormFile, ASecondRootObjectIsRefused)
