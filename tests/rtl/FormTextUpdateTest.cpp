@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         OddLayout{"ChangeOfAChildOnOneLine", "object A: TA\n  object B: TB Top = 1 end\nend\n",
                   InFirstChild(Set(u"Top", TFormValue::Str(u"it's"))),
                   "object A: TA\n  object B: TB Top = 'it'#39's' end\nend\n"},
+        // The file's own line ends stay, even when the first of them was inside the changed value.
+        OddLayout{"MixedLineEndsTheFirstInTheChangedValue", "object A: TA X = [a,\rb]\n  Y = 1\nend\n",
+                  Set(u"X", TFormValue::Integer(5)), "object A: TA X = 5\n  Y = 1\nend\n"},
         // A value right before "end" that becomes a number must be kept apart from it.
         OddLayout{"NumberBeforeAnEndWithoutABlank", "object A: TA X = 'a'end",
                   Set(u"X", TFormValue::Integer(5)), "object A: TA X = 5 end"},
@@ -154,6 +157,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Which of the two is read last decides the value.
         Refusal{"ChangedNameTwiceInTheFile", "object A: TA\n  X = 1\n  x = 2\nend\n",
                 Set(u"X", TFormValue::Integer(3))},
+        // The fuzz target's first finding: the first of two was removed, and the update, going by
+        // names, saw the name still there and left the file as it was.
+        Refusal{"FirstOfTwoOfANameRemoved", "object A: TA\n  X = 1\n  Y = 2\n  X = 3\nend\n", Remove(u"X")},
+        // Which of the two components is meant cannot be told.
+        Refusal{"ComponentNamedTwice", "object A: TA\n  object B: TB\n  end\n  object b: TB\n  end\nend\n",
+                InFirstChild(Set(u"Top", TFormValue::Integer(1)))},
         Refusal{"ChangedChildPosition", "object A: TA\n  object B: TB [1]\n  end\nend\n",
                 [](TFormObject& form) { form.Children[0].ChildPos = 2; }},
         Refusal{"ReorderedComponents", "object A: TA\n  object B: TB\n  end\n  object C: TC\n  end\nend\n",

@@ -140,8 +140,19 @@ private:
         return nullptr;
     }
 
+    // Changes are told by name: a writing that gives a name twice has none to tell.
+    static void NamesOnce(const TFormObject& obj)
+    {
+        for (std::size_t i = 0; i < obj.Properties.size(); ++i)
+            for (std::size_t k = i + 1; k < obj.Properties.size(); ++k)
+                if (SameName(obj.Properties[i].Name, obj.Properties[k].Name))
+                    Fail(u"property " + obj.Properties[i].Name + u" of " + obj.Name + u" is given twice");
+    }
+
     static void SameComponents(const TFormObject& before, const TFormObject& after)
     {
+        NamesOnce(before);
+        NamesOnce(after);
         if (before.Name != after.Name || before.ClassName != after.ClassName || before.Flags != after.Flags ||
             before.ChildPos != after.ChildPos)
             Fail(u"the header of " + before.Name + u" changed");
@@ -281,6 +292,10 @@ private:
             for (const TFormProperty* p : inserted[static_cast<int>(i)])
                 meant.Properties.push_back(*p);
         }
+        for (std::size_t i = 0; i < stored.Children.size(); ++i)
+            for (std::size_t k = i + 1; k < stored.Children.size(); ++k)
+                if (SameName(stored.Children[i].Name, stored.Children[k].Name))
+                    Fail(u"component " + stored.Children[i].Name + u" is in the file twice");
         for (std::size_t i = 0; i < after.Children.size(); ++i) {
             const TFormObject& child = after.Children[i];
             const TFormObject* inFile = Child(stored, child.Name);
