@@ -1,8 +1,8 @@
 // The write-back of "bplhost edit --form" and of the designer's Save: a text form file is read,
 // one value of it is changed, added or removed, the file is updated, and the update must read
 // again to exactly the changed tree, in the file's encoding and line ends, or fail where nothing
-// can be written. The in-place update itself may only decline for a file that names a property or
-// a component twice in one object.
+// can be written. The in-place update itself may only decline for a file that names a property
+// twice in one object, and on a file in the writer's own layout gives what the writer gives.
 //
 // Input: three control bytes, then the file's bytes. The first picks what is done (change, add,
 // remove) and the new value, the second which property or object, the third the ANSI code page.
@@ -60,17 +60,13 @@ bool SameName(const String& a, const String& b)
     return LowerCase(a) == LowerCase(b);
 }
 
-// Whether some object names a property or a child twice (without regard to case): the one case
-// where the update may leave the file to be written whole.
+// Whether some object names a property twice (without regard to case): the one case where the
+// update in place may decline, as the change cannot be told by name.
 bool NamesTwice(const TFormObject& obj)
 {
     for (std::size_t i = 0; i < obj.Properties.size(); ++i)
         for (std::size_t k = i + 1; k < obj.Properties.size(); ++k)
             if (SameName(obj.Properties[i].Name, obj.Properties[k].Name))
-                return true;
-    for (std::size_t i = 0; i < obj.Children.size(); ++i)
-        for (std::size_t k = i + 1; k < obj.Children.size(); ++k)
-            if (SameName(obj.Children[i].Name, obj.Children[k].Name))
                 return true;
     for (const auto& child : obj.Children)
         if (NamesTwice(child))
@@ -144,6 +140,15 @@ bool ReadsBackAs(const std::string& bytes, const TTextFormFile& file, const TFor
     }
 }
 
+bool InWritersLayout(const std::string& bytes, const TTextFormFile& file)
+{
+    try {
+        return WriteTextForm(file.Form, file.Layout) == bytes;
+    } catch (const EWriteError&) {
+        return false;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -170,6 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         declined = true;
     }
     if (declined ? !NamesTwice(file.Form) : !ReadsBackAs(inPlace, file, after, false))
+        std::abort();
+    // On a file in the writer's own layout, the update gives what the writer gives for the change.
+    if (!declined && InWritersLayout(bytes, file) && inPlace != WriteTextForm(after, file.Layout))
         std::abort();
 
     // The host's write-back is that update, or else the whole form, which reads back to the change

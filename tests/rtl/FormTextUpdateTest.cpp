@@ -38,9 +38,9 @@ TChange Remove(const String& name)
     };
 }
 
-TChange InFirstChild(TChange change)
+TChange InChild(std::size_t index, TChange change)
 {
-    return [=](TFormObject& form) { change(form.Children.at(0)); };
+    return [=](TFormObject& form) { change(form.Children.at(index)); };
 }
 
 struct OddLayout : TLabelledCase
@@ -103,11 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
             "object Chart1: TDravon [0\r\n]\r\n  BackImage.IncldPath = True\r\n  Title = 'x'\r\nend\r\n"},
         OddLayout{"AdditionToAChildWithItsPositionOverTwoLines",
                   "object A: TA\n  object B: TB [1\n  ]\n  end\nend\n",
-                  InFirstChild(Set(u"Top", TFormValue::Integer(2))),
+                  InChild(0, Set(u"Top", TFormValue::Integer(2))),
                   "object A: TA\n  object B: TB [1\n  ]\n    Top = 2\n  end\nend\n"},
         OddLayout{"ChangeOfAChildOnOneLine", "object A: TA\n  object B: TB Top = 1 end\nend\n",
-                  InFirstChild(Set(u"Top", TFormValue::Str(u"it's"))),
+                  InChild(0, Set(u"Top", TFormValue::Str(u"it's"))),
                   "object A: TA\n  object B: TB Top = 'it'#39's' end\nend\n"},
+        // Children are matched by their place when they are those of the writing, in its order.
+        OddLayout{"SecondOfTwoChildrenOfOneName",
+                  "object A: TA\n  object B: TB\n  end\n  object b: TB\n  end\nend\n",
+                  InChild(1, Set(u"Top", TFormValue::Integer(1))),
+                  "object A: TA\n  object B: TB\n  end\n  object b: TB\n    Top = 1\n  end\nend\n"},
+        OddLayout{"SecondOfTwoUnnamedChildren", "object A: TA\n  object TB\n  end\n  object TB\n  end\nend\n",
+                  InChild(1, Set(u"Top", TFormValue::Integer(1))),
+                  "object A: TA\n  object TB\n  end\n  object TB\n    Top = 1\n  end\nend\n"},
         // The file's own line ends stay, even when the first of them was inside the changed value.
         OddLayout{"MixedLineEndsTheFirstInTheChangedValue", "object A: TA X = [a,\rb]\n  Y = 1\nend\n",
                   Set(u"X", TFormValue::Integer(5)), "object A: TA X = 5\n  Y = 1\nend\n"},
@@ -160,9 +168,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The fuzz target's first finding: the first of two was removed, and the update, going by
         // names, saw the name still there and left the file as it was.
         Refusal{"FirstOfTwoOfANameRemoved", "object A: TA\n  X = 1\n  Y = 2\n  X = 3\nend\n", Remove(u"X")},
-        // Which of the two components is meant cannot be told.
-        Refusal{"ComponentNamedTwice", "object A: TA\n  object B: TB\n  end\n  object b: TB\n  end\nend\n",
-                InFirstChild(Set(u"Top", TFormValue::Integer(1)))},
         Refusal{"ChangedChildPosition", "object A: TA\n  object B: TB [1]\n  end\nend\n",
                 [](TFormObject& form) { form.Children[0].ChildPos = 2; }},
         Refusal{"ReorderedComponents", "object A: TA\n  object B: TB\n  end\n  object C: TC\n  end\nend\n",

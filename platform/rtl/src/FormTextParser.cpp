@@ -168,14 +168,16 @@ private:
             obj.Flags = ffInherited;
         else if (keyword == u"inline")
             obj.Flags = ffInline;
+        // The header ends after its last part; Accept skips the blanks that follow each part.
         const String first = Identifier(true, u"an object name or a class name");
+        obj.Header.End = FPos;
         if (Accept(u':')) {
             obj.Name = first;
             obj.ClassName = Identifier(true, u"a class name");
+            obj.Header.End = FPos;
         } else {
             obj.ClassName = first;
         }
-        obj.Header.End = FPos; // Accept below skips the blanks after it
         if (Accept(u'[')) {
             obj.Flags |= ffChildPos;
             obj.ChildPos = BracketedInteger(u"a child position");

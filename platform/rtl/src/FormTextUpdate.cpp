@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -132,21 +133,42 @@ private:
         return found;
     }
 
-    static const TFormObject* Child(const TFormObject& obj, const String& name)
+    // The file's object for the before-writing's child at `index`: the one at the same place when
+    // the file's children are those of the writing, in its order (as when the components were
+    // read from it; unnamed ones too), else the one of its name, which must then be given once.
+    static const TFormObject& Child(const TFormObject& stored, const TFormObject& before, std::size_t index)
     {
-        for (const auto& c : obj.Children)
+        const auto& inFile = stored.Children;
+        const auto& written = before.Children;
+        bool inOrder = inFile.size() == written.size();
+        for (std::size_t i = 0; inOrder && i < inFile.size(); ++i)
+            inOrder = SameName(inFile[i].Name, written[i].Name);
+        if (inOrder)
+            return inFile[index];
+        const String& name = written[index].Name;
+        if (const String* twice = NameTwice(inFile))
+            Fail(u"component " + *twice + u" of " + stored.Name + u" is in the file twice");
+        for (const auto& c : inFile)
             if (SameName(c.Name, name))
-                return &c;
+                return c;
+        Fail(u"component " + name + u" is not in the file");
+    }
+
+    // The first of the names that is given twice (without regard to case), or nullptr.
+    template <class T> static const String* NameTwice(const std::vector<T>& items)
+    {
+        std::set<String> seen;
+        for (const T& item : items)
+            if (!seen.insert(LowerCase(item.Name)).second)
+                return &item.Name;
         return nullptr;
     }
 
     // Changes are told by name: a writing that gives a name twice has none to tell.
     static void NamesOnce(const TFormObject& obj)
     {
-        for (std::size_t i = 0; i < obj.Properties.size(); ++i)
-            for (std::size_t k = i + 1; k < obj.Properties.size(); ++k)
-                if (SameName(obj.Properties[i].Name, obj.Properties[k].Name))
-                    Fail(u"property " + obj.Properties[i].Name + u" of " + obj.Name + u" is given twice");
+        if (const String* name = NameTwice(obj.Properties))
+            Fail(u"property " + *name + u" of " + obj.Name + u" is given twice");
     }
 
     static void SameComponents(const TFormObject& before, const TFormObject& after)
@@ -292,17 +314,10 @@ private:
             for (const TFormProperty* p : inserted[static_cast<int>(i)])
                 meant.Properties.push_back(*p);
         }
-        for (std::size_t i = 0; i < stored.Children.size(); ++i)
-            for (std::size_t k = i + 1; k < stored.Children.size(); ++k)
-                if (SameName(stored.Children[i].Name, stored.Children[k].Name))
-                    Fail(u"component " + stored.Children[i].Name + u" is in the file twice");
         for (std::size_t i = 0; i < after.Children.size(); ++i) {
-            const TFormObject& child = after.Children[i];
-            const TFormObject* inFile = Child(stored, child.Name);
-            if (!inFile)
-                Fail(u"component " + child.Name + u" is not in the file");
-            meant.Children[static_cast<std::size_t>(inFile - stored.Children.data())] =
-                Object(*inFile, before.Children[i], child, level + 1);
+            const TFormObject& inFile = Child(stored, before, i);
+            meant.Children[static_cast<std::size_t>(&inFile - stored.Children.data())] =
+                Object(inFile, before.Children[i], after.Children[i], level + 1);
         }
         return meant;
     }
