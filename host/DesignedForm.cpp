@@ -161,7 +161,7 @@ void TDesignedForm::Save(const String& path)
     if (form == FSaved && !FFileName.empty() && SameFile(path, FFileName) && FileExists(path))
         return;
     // A file read or saved before keeps its lines, encoding and line ends; a new one is CRLF.
-    const std::string text = FFile.Text.empty() ? FormToText(form) : UpdatedFormText(FFile, FSaved, form);
+    const std::string text = FFile.Text.empty() ? WholeFormText(form) : UpdatedFormText(FFile, FSaved, form);
     WriteFormFile(path, text);
     FFile = ReadTextForm(text, FFile.Layout.CodePage);
     FFileName = path;

@@ -82,23 +82,27 @@ TFormObject FormOf(TComponent* component)
     return WriteComponentTree(component);
 }
 
+std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout)
+{
+    const std::string text = WriteTextForm(form, layout);
+    bool readsBack = false;
+    try {
+        readsBack = ReadTextForm(text, layout.CodePage).Form == form;
+    } catch (const EParserError&) {
+    }
+    if (!readsBack)
+        throw EWriteError(u"Cannot write the form " + form.Name +
+                          u": its text does not read back to the same components");
+    return text;
+}
+
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after)
 {
     try {
         return UpdateTextForm(file, before, after); // read back and compared before it returns
     } catch (const EWriteError&) {
-        // Not in place: the whole form, which must read back to itself as well.
+        return WholeFormText(after, file.Layout); // not in place
     }
-    const std::string text = WriteTextForm(after, file.Layout);
-    bool readsBack = false;
-    try {
-        readsBack = ReadTextForm(text, file.Layout.CodePage).Form == after;
-    } catch (const EParserError&) {
-    }
-    if (!readsBack)
-        throw EWriteError(u"Cannot write the form " + after.Name +
-                          u": its text does not read back to the same components");
-    return text;
 }
 
 void WriteFormFile(const String& path, const std::string& text)
