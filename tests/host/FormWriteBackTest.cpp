@@ -55,7 +55,7 @@ TEST(FormWriteBack, AnUpdateThatDoesNotReadBackAsMeantGivesWayToTheWholeForm)
     // The tree's places do not match its text, as after an update gone wrong: the in-place edit
     // would land inside the header. What is written is the whole form, in the file's line ends.
     TTextFormFile file = ReadTextForm("object A: TA\r  X = 1\rend\r");
-    file.Form.Properties[0].Text = {7, 8};
+    file.Form.Properties[0].Span = {7, 8};
     TFormObject after = file.Form;
     after.Properties[0].Value = TFormValue::Integer(2);
     EXPECT_EQ(UpdatedFormText(file, file.Form, after), "object A: TA\r  X = 2\rend\r");

@@ -182,7 +182,7 @@ TEST(TextFormUpdate, TextThatDoesNotReadBackAsMeantIsRefused)
     // A tree whose places do not match its text, as an update that went wrong would leave it: the
     // edit lands inside the header, and the reading back finds it.
     TTextFormFile file = ReadTextForm("object A: TA\r\n  X = 1\r\nend\r\n");
-    file.Form.Properties[0].Text = {7, 8};
+    file.Form.Properties[0].Span = {7, 8};
     TFormObject after = file.Form;
     after.Properties[0].Value = TFormValue::Integer(2);
     EXPECT_THROW(UpdateTextForm(file, file.Form, after), EWriteError);

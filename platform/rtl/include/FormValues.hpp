@@ -115,7 +115,7 @@ struct RTL_API TFormProperty
     TFormValue Value;
     // From the first character of the name to the last of the value, when parsed from text; not
     // part of the comparison.
-    TTextSpan Text{};
+    TTextSpan Span{};
 
     bool operator==(const TFormProperty& other) const;
 };

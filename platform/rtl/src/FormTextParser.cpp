@@ -214,10 +214,10 @@ private:
     {
         TFormProperty prop;
         prop.Name = Identifier(true, u"a property name");
-        prop.Text.Start = FPos - prop.Name.size();
+        prop.Span.Start = FPos - prop.Name.size();
         Expect(u'=', u"'=' after " + prop.Name);
         prop.Value = Value(depth);
-        prop.Text.End = FPos;
+        prop.Span.End = FPos;
         return prop;
     }
 

@@ -201,7 +201,7 @@ private:
 
     void Replace(const TFormProperty& inFile, const TFormProperty& now, int level)
     {
-        const TTextSpan& span = inFile.Text;
+        const TTextSpan& span = inFile.Span;
         if (AloneOnItsLines(span))
             FEdits.push_back(
                 {FLines.Start(span.Start), FLines.BreakAt(span.End), Written(now, level, false)});
@@ -212,7 +212,7 @@ private:
 
     void Remove(const TFormProperty& inFile)
     {
-        const TTextSpan& span = inFile.Text;
+        const TTextSpan& span = inFile.Span;
         const String& text = FFile.Text;
         if (AloneOnItsLines(span)) {
             const std::size_t next = FLines.Next(span.End);
@@ -288,7 +288,7 @@ private:
             } else {
                 const int anchor = Anchor(stored, after, i);
                 Insert(anchor < 0 ? stored.Header.End
-                                  : stored.Properties[static_cast<std::size_t>(anchor)].Text.End,
+                                  : stored.Properties[static_cast<std::size_t>(anchor)].Span.End,
                        now, level + 1);
                 inserted[anchor].push_back(&now);
             }
