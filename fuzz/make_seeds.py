@@ -52,7 +52,7 @@ def small_module(is64):
 
 def main():
     source, build, form_binary, out = map(pathlib.Path, sys.argv[1:5])
-    for target in ("res", "package_metadata", "bmp", "form_binary", "elf", "form_text", "form_file"):
+    for target in ("res", "package_metadata", "bmp", "form_binary", "elf", "form_text", "form_file", "form_update"):
         shutil.rmtree(out / target, ignore_errors=True)
         (out / target).mkdir(parents=True)
     for res in sorted(build.rglob("*.res")):
@@ -72,6 +72,8 @@ def main():
     for form in sorted(source.glob("*/*.dfm")):
         for target in ("form_text", "form_file"):
             shutil.copy(form, out / target / form.name)
+        # The update target reads three control bytes first: change the first property to 5.
+        (out / "form_update" / form.name).write_bytes(b"\0\0\0" + form.read_bytes())
 
 
 if __name__ == "__main__":

@@ -167,7 +167,7 @@ void TDesignedForm::Save(const String& path)
     if (form == FSaved && !FFileName.empty() && SameFile(path, FFileName) && FileExists(path))
         return;
     // A file read or saved before keeps its lines, encoding and line ends; a new one is CRLF.
-    const std::string text = FFile.Lines.empty() ? FormToText(form) : UpdatedFormText(FFile, FSaved, form);
+    const std::string text = FFile.Text.empty() ? WholeFormText(form) : UpdatedFormText(FFile, FSaved, form);
     const bool sameFile = !FFileName.empty() && SameFile(path, FFileName);
     WriteFormFile(path, text, sameFile ? &FFileBytes : nullptr);
     FFile = ReadTextForm(text, FFile.Layout.CodePage);

@@ -89,12 +89,26 @@ TFormObject FormOf(TComponent* component)
     return WriteComponentTree(component);
 }
 
+std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout)
+{
+    const std::string text = WriteTextForm(form, layout);
+    bool readsBack = false;
+    try {
+        readsBack = ReadTextForm(text, layout.CodePage).Form == form;
+    } catch (const EParserError&) {
+    }
+    if (!readsBack)
+        throw EWriteError(u"Cannot write the form " + form.Name +
+                          u": its text does not read back to the same components");
+    return text;
+}
+
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after)
 {
     try {
-        return UpdateTextForm(file, before, after);
+        return UpdateTextForm(file, before, after); // read back and compared before it returns
     } catch (const EWriteError&) {
-        return WriteTextForm(after, file.Layout);
+        return WholeFormText(after, file.Layout); // not in place
     }
 }
 

@@ -20,9 +20,15 @@ void LoadComponent(TComponent* component, const TFormObject& form, const String&
 // The component as the form writer writes it.
 TFormObject FormOf(TComponent* component);
 
+// The form as the writer writes it in the layout, once it has been read back to the same tree;
+// raises EWriteError otherwise, and when the writer refuses it.
+std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout = {});
+
 // The file's text with what changed from `before` to `after` (writings of the components read
-// from it): only the lines of changed properties differ. When components were added or removed,
-// the whole of `after` in the file's encoding and line ends.
+// from it): only the changed properties differ, when that update reads back to the file's tree
+// with exactly those changes. Otherwise (components added or removed, say) the whole of `after`
+// in the file's encoding and line ends, which must read back to `after`; raises EWriteError when
+// it does not or cannot be written, and nothing is to be written then.
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after);
 
 // Raises EWriteError naming the file when WriteFormFile would refuse it as it is now (see

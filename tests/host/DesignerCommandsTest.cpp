@@ -236,6 +236,54 @@ TEST_F(DesignerCommands, EditAddsANewValueBelowTheOneBeforeIt)
 }
 
 namespace {
+// Files laid out as the writer would not lay them out, edited with a script.
+struct OddFile : TLabelledCase
+{
+    std::string Before;
+    const char* Script;
+    std::string After; // what the edit leaves: the file's layout with the changed value
+};
+class EditOfAnOddFile : public DesignerCommands, public ::testing::WithParamInterface<OddFile>
+{};
+const char* const ChooseStretch = "choose CBFillMode bfStretch\nclick SBOK\n";
+const char* const TickIncludePath = "click CBIncldPath\nclick SBOK\n";
+} // namespace
+
+TEST_P(EditOfAnOddFile, WritesAFileThatReadsBackWithTheChange)
+{
+    const fs::path form = Dir / "Unit1.dfm";
+    WriteText(form, GetParam().Before);
+    const Captured c = Edit(GetParam().Script, form.string());
+    ASSERT_EQ(c.Code, 0) << c.Err;
+    EXPECT_NE(c.Out.find(R"j("formWritten":true)j"), std::string::npos) << c.Out;
+    EXPECT_EQ(ReadText(form), GetParam().After);
+    // Read again by the same command: the file loads, and holds the value the edit gave.
+    const Captured again = Edit("click SBOK\n", form.string());
+    ASSERT_EQ(again.Code, 0) << again.Err;
+    EXPECT_NE(again.Out.find(R"j("formWritten":false)j"), std::string::npos) << again.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, EditOfAnOddFile,
+    ::testing::Values(
+        OddFile{"ValueOnTheHeaderLine",
+                "object Chart1: TDravon BackImage.FillMode = bfTile\r\n  Title = 'x'\r\nend\r\n",
+                ChooseStretch,
+                "object Chart1: TDravon BackImage.FillMode = bfStretch\r\n  Title = 'x'\r\nend\r\n"},
+        OddFile{"FormOnOneLine", "object Chart1: TDravon BackImage.FillMode = bfTile Title = 'x' end",
+                ChooseStretch, "object Chart1: TDravon BackImage.FillMode = bfStretch Title = 'x' end"},
+        OddFile{"HeaderOverTwoLines", "object Chart1:\r\n  TDravon\r\n  Title = 'x'\r\nend\r\n",
+                TickIncludePath,
+                "object Chart1:\r\n  TDravon\r\n  BackImage.IncldPath = True\r\n  Title = 'x'\r\nend\r\n"},
+        OddFile{"LoneCrLineEnds", "object Chart1: TDravon\r  Title = 'x'\rend\r", TickIncludePath,
+                "object Chart1: TDravon\r  BackImage.IncldPath = True\r  Title = 'x'\rend\r"},
+        OddFile{
+            "ChildPositionOverTwoLines", "object Chart1: TDravon [0\r\n]\r\n  Title = 'x'\r\nend\r\n",
+            TickIncludePath,
+            "object Chart1: TDravon [0\r\n]\r\n  BackImage.IncldPath = True\r\n  Title = 'x'\r\nend\r\n"}),
+    CaseLabel());
+
+namespace {
 struct NamedScript : TLabelledCase
 {
     const char* Script;

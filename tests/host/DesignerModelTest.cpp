@@ -368,6 +368,27 @@ TEST_F(DesignerModel, SaveRefusesAFileChangedByAnotherSinceItWasReadOrSaved)
     EXPECT_FALSE(Form->IsModified());
 }
 
+TEST_F(DesignerModel, SavesOfAFileWithLoneCrLineEndsReadBackAndKeepItsLineEnds)
+{
+    const std::string text = "object MainForm: TMainForm\r  object Chart7: TDravon Title = 'Q1' end\rend\r";
+    WriteText(Dir / "main.dfm", text);
+    Form->Load(UTF8Decode((Dir / "main.dfm").string()));
+    // A changed value where it stands, on the component's one line.
+    TInspectorView view = InspectorOf(Form->Components().at(0));
+    ASSERT_FALSE(view.SetValue(view.LineOf(u"Title"), u"Q2").has_value());
+    Form->Save(UTF8Decode((Dir / "main.dfm").string()));
+    EXPECT_EQ(ReadText(Dir / "main.dfm"),
+              "object MainForm: TMainForm\r  object Chart7: TDravon Title = 'Q2' end\rend\r");
+    // A dropped component: the whole form, in the file's line ends.
+    DropDravon();
+    Form->Save(UTF8Decode((Dir / "main.dfm").string()));
+    const std::string whole = ReadText(Dir / "main.dfm");
+    EXPECT_EQ(whole.find('\n'), std::string::npos) << whole;
+    EXPECT_EQ(ParseTextForm(whole).Children.size(), 2u);
+    Form->Load(UTF8Decode((Dir / "main.dfm").string()));
+    EXPECT_EQ(Form->Components().size(), 2u);
+}
+
 TEST_F(DesignerModel, AFileThatIsNoFormIsRefusedAndTheFormStays)
 {
     DropDravon();

@@ -30,7 +30,7 @@ TEST(TextFormFile, AnsiTextIsReadInTheCodePageAndWrittenBackUnchanged)
     const TTextFormFile file = ReadTextForm(Ansi1252Form);
     EXPECT_FALSE(file.Layout.Utf8);
     EXPECT_EQ(file.Layout.CodePage, 1252);
-    EXPECT_TRUE(file.Layout.Crlf);
+    EXPECT_EQ(file.Layout.LineBreak, TLineBreak::CrLf);
     EXPECT_TRUE(file.Layout.LiteralText);
     EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text, u"\u00a9 2024 Zarn");
     EXPECT_EQ(file.Form.FindProperty(u"Hint")->Text, u"20\u00b0\u00a0C");
@@ -53,7 +53,7 @@ TEST(TextFormFile, Utf8WithItsMarkComesBackWithTheMark)
                              "e \xE2\x82\xAC'\nend\n";
     const TTextFormFile file = ReadTextForm(utf8);
     EXPECT_TRUE(file.Layout.Utf8);
-    EXPECT_FALSE(file.Layout.Crlf);
+    EXPECT_EQ(file.Layout.LineBreak, TLineBreak::Lf);
     EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text, u"Gr\u00f6\u00dfe \u20ac");
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), utf8);
 }
@@ -84,6 +84,10 @@ TEST(TextFormFile, BadBytesNameTheLineAndColumn)
         {"\xEF\xBB\xBF\xED\xA0\x80", u"Line 1, column 1: an invalid UTF-8 sequence"},
         {"\xEF\xBB\xBFobject A: TA\n\xC3", u"Line 2, column 1: a UTF-8 character is cut off by the end"},
         {"\xFF\xFEo\0b\0", u"Line 1, column 1: a UTF-16 byte-order mark"},
+        // A lone CR ends a line as LF and CRLF do, for bad bytes and bad text alike.
+        {"\xEF\xBB\xBFobject A: TA\r\r\n  Caption = '\xFF'\rend\r", u"Line 3, column 14: byte 255"},
+        {"object A: TA\r\r\n  Caption = 'x'\r  = 5\rend\r",
+         u"Line 4: expected a property name, 'object' or 'end', found '='"},
     };
     for (const auto& c : cases)
         EXPECT_NE(ErrorOf(c.bytes).find(c.message), String::npos) << UTF8Encode(ErrorOf(c.bytes));
@@ -93,10 +97,14 @@ TEST(TextFormFile, LineEndsOfTheFileAreKept)
 {
     const std::string lf = "object A: TA\n  Left = 1\nend\n";
     const TTextFormFile file = ReadTextForm(lf);
-    EXPECT_FALSE(file.Layout.Crlf);
+    EXPECT_EQ(file.Layout.LineBreak, TLineBreak::Lf);
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), lf);
     const std::string crlf = Crlf(lf);
+    EXPECT_EQ(ReadTextForm(crlf).Layout.LineBreak, TLineBreak::CrLf);
     EXPECT_EQ(WriteTextForm(ReadTextForm(crlf).Form, ReadTextForm(crlf).Layout), crlf);
+    const std::string cr = "object A: TA\r  Left = 1\rend\r";
+    EXPECT_EQ(ReadTextForm(cr).Layout.LineBreak, TLineBreak::Cr);
+    EXPECT_EQ(WriteTextForm(ReadTextForm(cr).Form, ReadTextForm(cr).Layout), cr);
 }
 
 TEST(TextFormFile, ASecondRootObjectIsRefused)
@@ -143,7 +151,7 @@ TEST(TextFormFile, WriterLaysOutValuesAsTheIde)
         form.Properties = {{u"P", c.value}};
         const std::string expected = c.text ? std::string(c.text) : "  P = '" + UTF8Encode(sixtyFour) + "'\n";
         TFormTextLayout lf;
-        lf.Crlf = false;
+        lf.LineBreak = TLineBreak::Lf;
         EXPECT_EQ(WriteTextForm(form, lf), "object TA\n" + expected + "end\n") << c.rule;
         EXPECT_EQ(ParseTextForm(WriteTextForm(form, lf)), form) << c.rule;
     }

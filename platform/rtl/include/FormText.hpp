@@ -7,8 +7,8 @@
 // class name as "[n]".
 //
 // Files: one with a UTF-8 byte-order mark is UTF-8; one without is in an ANSI code page (1252
-// unless the caller names another). Writing keeps the file's encoding and line ends; new text is
-// CRLF in the ANSI code page.
+// unless the caller names another). Lines end with CRLF, LF or a lone CR. Writing keeps the file's
+// encoding and line ends (those of its first line); new text is CRLF in the ANSI code page.
 #pragma once
 
 #include "CodePages.hpp"
@@ -17,12 +17,20 @@
 #include <string>
 #include <vector>
 
+// The characters that end a line.
+enum class TLineBreak : std::uint8_t
+{
+    CrLf,
+    Lf,
+    Cr,
+};
+
 // How a text form file stores its characters.
 struct RTL_API TFormTextLayout
 {
     bool Utf8 = false; // UTF-8 with a byte-order mark; otherwise the ANSI code page
     int CodePage = DefaultAnsiCodePage;
-    bool Crlf = true;
+    TLineBreak LineBreak = TLineBreak::CrLf; // as the file's first line ends
     // Characters beyond ASCII inside quotes as themselves (when the encoding has them) rather than
     // as #n: chosen for files that hold such characters, so that their text comes back as it was.
     bool LiteralText = false;
@@ -30,12 +38,12 @@ struct RTL_API TFormTextLayout
     bool operator==(const TFormTextLayout& other) const;
 };
 
-// A text form file: its lines as characters, how it stores them, and its object tree, whose
-// properties and objects know their lines.
+// A text form file: its characters, how it stores them, and its object tree, whose properties
+// and object headers know where they stand in the characters.
 struct RTL_API TTextFormFile
 {
     TFormTextLayout Layout;
-    std::vector<String> Lines; // each with its own line end (the last may have none)
+    String Text; // decoded, with the line ends as they are
     TFormObject Form;
 };
 
@@ -53,8 +61,12 @@ RTL_API TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage = 
 RTL_API std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout = {});
 
 // The file with the properties that changed between `before` and `after` (two writings of the
-// same components) rewritten, added or removed in place: every other line stays as it was. Both
-// trees must have the file's objects; raises EWriteError otherwise.
+// same components) rewritten, added or removed in place: every other character stays as it was. A
+// property alone on its lines is written on lines of its own; one that shares a line with other
+// text is written where it stands. The result is read back before it is returned and must be the
+// file's tree with exactly these changes. Raises EWriteError when that is not so, and when the
+// update cannot be made in place: components added, removed, renamed or reordered, a header
+// changed, a changed property given twice in the file, trees that were not read from text.
 RTL_API std::string UpdateTextForm(const TTextFormFile& file, const TFormObject& before,
                                    const TFormObject& after);
 

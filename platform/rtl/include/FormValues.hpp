@@ -55,6 +55,16 @@ RTL_API String ValueTypeName(TValueType type);
 struct TFormProperty;
 struct TFormCollectionItem;
 
+// Where a piece of a text form stands in the file's decoded characters: [Start, End). Empty for a
+// tree that was not parsed from text.
+struct TTextSpan
+{
+    std::size_t Start = 0;
+    std::size_t End = 0;
+
+    bool Empty() const { return End <= Start; }
+};
+
 // One value. Type says which members hold it; the factories pick the kind a writer would choose.
 struct RTL_API TFormValue
 {
@@ -103,10 +113,9 @@ struct RTL_API TFormProperty
 {
     String Name; // dotted for nested properties: "Font.Style", "Items.Strings"
     TFormValue Value;
-    // The text lines that hold the property (1-based, inclusive) when it was parsed from text;
-    // not part of the comparison.
-    int FirstLine = 0;
-    int LastLine = 0;
+    // From the first character of the name to the last of the value, when parsed from text; not
+    // part of the comparison.
+    TTextSpan Span{};
 
     bool operator==(const TFormProperty& other) const;
 };
@@ -128,9 +137,9 @@ struct RTL_API TFormObject
     String Name;
     std::vector<TFormProperty> Properties;
     std::vector<TFormObject> Children;
-    // The text lines of the header and of the "end" when it was parsed from text; not compared.
-    int FirstLine = 0;
-    int EndLine = 0;
+    // The header, from "object" to the class name or the child position, when parsed from text;
+    // not compared.
+    TTextSpan Header{};
 
     // The first property of this name (exact match), or nullptr.
     const TFormValue* FindProperty(const String& name) const;

@@ -20,12 +20,14 @@ class TPosition
 public:
     void Advance(char16_t c)
     {
-        if (c == u'\n') {
+        // LF, CR and CRLF each end a line.
+        if (c == u'\r' || (c == u'\n' && FPrevious != u'\r')) {
             ++FLine;
             FColumn = 1;
-        } else {
+        } else if (c != u'\n') {
             ++FColumn;
         }
+        FPrevious = c;
     }
 
     [[noreturn]] void Fail(const String& what) const
@@ -36,6 +38,7 @@ public:
 private:
     int FLine = 1;
     int FColumn = 1;
+    char16_t FPrevious = 0;
 };
 
 String DecodeUtf8(const std::string& bytes, std::size_t start)
@@ -102,11 +105,22 @@ bool HoldsNonAscii(const String& text)
     return false;
 }
 
+// The line end that the first line ends with: CRLF, LF or a lone CR; CRLF for a file of one line.
+TLineBreak FirstLineBreak(const String& text)
+{
+    const std::size_t end = text.find_first_of(u"\r\n");
+    if (end == String::npos)
+        return TLineBreak::CrLf;
+    if (text[end] == u'\n')
+        return TLineBreak::Lf;
+    return end + 1 < text.size() && text[end + 1] == u'\n' ? TLineBreak::CrLf : TLineBreak::Cr;
+}
+
 } // namespace
 
 bool TFormTextLayout::operator==(const TFormTextLayout& other) const
 {
-    return Utf8 == other.Utf8 && CodePage == other.CodePage && Crlf == other.Crlf &&
+    return Utf8 == other.Utf8 && CodePage == other.CodePage && LineBreak == other.LineBreak &&
            LiteralText == other.LiteralText;
 }
 
@@ -140,7 +154,15 @@ std::string EncodeFormText(const String& text, const TFormTextLayout& layout)
 
 String LineEnd(const TFormTextLayout& layout)
 {
-    return layout.Crlf ? u"\r\n" : u"\n";
+    switch (layout.LineBreak) {
+    case TLineBreak::Lf:
+        return u"\n";
+    case TLineBreak::Cr:
+        return u"\r";
+    case TLineBreak::CrLf:
+        break;
+    }
+    return u"\r\n";
 }
 
 TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
@@ -159,19 +181,10 @@ TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
         file.Layout.CodePage = ansiCodePage;
         text = DecodeAnsi(bytes, ansiCodePage);
     }
-    const std::size_t firstEnd = text.find(u'\n');
-    file.Layout.Crlf = firstEnd == String::npos || (firstEnd > 0 && text[firstEnd - 1] == u'\r');
+    file.Layout.LineBreak = FirstLineBreak(text);
     file.Layout.LiteralText = HoldsNonAscii(text);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find(u'\n', start);
-        if (end == String::npos) {
-            file.Lines.push_back(text.substr(start));
-            break;
-        }
-        file.Lines.push_back(text.substr(start, end + 1 - start));
-        start = end + 1;
-    }
     file.Form = ParseFormCharacters(text);
+    file.Text = std::move(text);
     return file;
 }
 

@@ -73,8 +73,8 @@ private:
     {
         for (; !AtEnd(); ++FPos) {
             const char16_t c = Cur();
-            if (c == u'\n')
-                ++FLine;
+            if (c == u'\n' || (c == u'\r' && At(FPos + 1) != u'\n'))
+                ++FLine; // LF, CRLF or a lone CR ends a line
             else if (c != u' ' && c != u'\t' && c != u'\r')
                 break;
         }
@@ -160,7 +160,7 @@ private:
         Enter(depth);
         TFormObject obj;
         const String keyword = PeekWord();
-        obj.FirstLine = FLine;
+        obj.Header.Start = FPos;
         if (!IsObjectKeyword(keyword))
             Expected(u"'object', 'inherited' or 'inline'");
         Identifier(false, keyword);
@@ -168,16 +168,20 @@ private:
             obj.Flags = ffInherited;
         else if (keyword == u"inline")
             obj.Flags = ffInline;
+        // The header ends after its last part; Accept skips the blanks that follow each part.
         const String first = Identifier(true, u"an object name or a class name");
+        obj.Header.End = FPos;
         if (Accept(u':')) {
             obj.Name = first;
             obj.ClassName = Identifier(true, u"a class name");
+            obj.Header.End = FPos;
         } else {
             obj.ClassName = first;
         }
         if (Accept(u'[')) {
             obj.Flags |= ffChildPos;
             obj.ChildPos = BracketedInteger(u"a child position");
+            obj.Header.End = FPos;
         }
         for (String word = PeekWord(); word != u"end" && !IsObjectKeyword(word); word = PeekWord()) {
             if (word.empty())
@@ -190,7 +194,6 @@ private:
             obj.Children.push_back(Object(depth + 1));
         }
         Identifier(false, u"'end'");
-        obj.EndLine = FLine;
         return obj;
     }
 
@@ -211,10 +214,10 @@ private:
     {
         TFormProperty prop;
         prop.Name = Identifier(true, u"a property name");
-        prop.FirstLine = FLine;
+        prop.Span.Start = FPos - prop.Name.size();
         Expect(u'=', u"'=' after " + prop.Name);
         prop.Value = Value(depth);
-        prop.LastLine = FLine;
+        prop.Span.End = FPos;
         return prop;
     }
 

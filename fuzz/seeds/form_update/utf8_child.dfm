@@ -1,0 +1,4 @@
+﻿object A: TA
+  Caption = 'é'
+  object B: TB Top = 1 end
+end
