@@ -222,8 +222,20 @@ void TInspectorGrid::MouseDown(TMouseButton button, int x, int y)
             FChosen = line;
             PlaceEditors();
             Invalidate();
+            FocusEditor();
             return;
         }
     }
     ChooseLine(line);
+    FocusEditor();
+}
+
+void TInspectorGrid::FocusEditor()
+{
+    if (FEdit->GetVisible()) {
+        FEdit->SetFocus();
+        FEdit->SelectAll();
+    } else if (FCombo->GetVisible()) {
+        FCombo->SetFocus();
+    }
 }

@@ -53,6 +53,8 @@ public:
 
 private:
     void PlaceEditors();
+    // The chosen line's editor takes the keyboard, its text selected, so that typing replaces it.
+    void FocusEditor();
     void SetLine(int line, const String& text);
     void RunDialog();
     static void ComboSelected(TObject* self, TObject* sender);

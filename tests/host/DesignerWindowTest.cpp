@@ -65,6 +65,10 @@ TEST_F(DesignerWindowTest, PaletteButtonsCarryTheClassesInOrderWithTheirNamesAsH
     EXPECT_EQ(palette.HotButton(), 1);
     palette.MouseMove(second.Left - 1, second.Top - 5);
     EXPECT_EQ(palette.HotButton(), -1);
+    // Leaving the bar from over a button takes the hint away.
+    palette.MouseMove(second.Left + 1, second.Top + 1);
+    palette.MouseLeave();
+    EXPECT_EQ(palette.HotButton(), -1);
     // A second click on the chosen button puts it back.
     palette.MouseDown(mbLeft, second.Left + 1, second.Top + 1);
     EXPECT_EQ(palette.Chosen(), Session->RegisteredClass(u"TImpedanceDiagram"));

@@ -62,6 +62,22 @@ public:
 
     void Changed() override;
     void ControlDestroying() override;
+    void SetFocus() override
+    {
+        if (Window)
+            ::SetFocus(Window);
+    }
+    bool Focused() const override
+    {
+        HWND focus = GetFocus();
+        return Window && focus && (focus == Window || IsChild(Window, focus));
+    }
+    void SelectText(int start, int length) override
+    {
+        if (Window)
+            SendMessageW(Window, EM_SETSEL, static_cast<WPARAM>(start),
+                         length < 0 ? static_cast<LPARAM>(-1) : static_cast<LPARAM>(start + length));
+    }
 
     TWinControl* Control;
     const TControlWindowClass* Description; // nullptr: the backend's own class
@@ -70,6 +86,8 @@ public:
     LOGFONTW FontDescription{};
     HWND SavedFocus = nullptr;    // a form's focused control while it is inactive
     TControl* Captured = nullptr; // the control that took the mouse press
+    TControl* Hot = nullptr;      // the control that got the last mouse move
+    bool TrackingLeave = false;   // the OS reports when the mouse leaves the window
     bool Updating = false;
 };
 
@@ -133,6 +151,8 @@ public:
             }
             if (got == -1)
                 break;
+            if (SelectAllShortcut(msg))
+                continue;
             if (!IsDialogMessageW(peer.Window, &msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
@@ -174,6 +194,60 @@ public:
     {
         if (auto* peer = dynamic_cast<TWindowPeer*>(form.GetPeer()); peer && peer->Window)
             ShowWindow(peer->Window, SW_HIDE);
+    }
+
+    TShiftState ShiftState() const override
+    {
+        TShiftState shift;
+        if (GetKeyState(VK_SHIFT) < 0)
+            shift << ssShift;
+        if (GetKeyState(VK_CONTROL) < 0)
+            shift << ssCtrl;
+        if (GetKeyState(VK_MENU) < 0)
+            shift << ssAlt;
+        return shift;
+    }
+
+    String ClipboardText() override
+    {
+        String text;
+        if (!OpenClipboard(OwnerWindow()))
+            return text;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                // The OS's text ends at its NUL, within the block it allocated.
+                const std::size_t limit = GlobalSize(data) / sizeof(wchar_t);
+                std::size_t length = 0;
+                while (length < limit && chars[length])
+                    ++length;
+                text = FromWide(std::wstring(chars, length));
+                GlobalUnlock(data);
+            }
+        CloseClipboard();
+        return text;
+    }
+
+    void SetClipboardText(const String& text) override
+    {
+        // The clipboard needs an owner window for SetClipboardData to take the text.
+        if (!OpenClipboard(OwnerWindow()))
+            throw EInvalidOperation(u"The clipboard cannot be opened");
+        EmptyClipboard();
+        const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        bool given = false;
+        if (block) {
+            if (void* p = GlobalLock(block)) {
+                std::memcpy(p, text.c_str(), bytes);
+                GlobalUnlock(block);
+                given = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+            }
+            if (!given)
+                GlobalFree(block);
+        }
+        CloseClipboard();
+        if (!given)
+            throw EInvalidOperation(u"The clipboard did not take the text");
     }
 
     TWindowPeer* PeerOf(HWND window) const
@@ -218,6 +292,21 @@ public:
 private:
     // The owner of the OS's dialogs: the innermost modal form, or else the active window.
     HWND OwnerWindow() const { return FModal.empty() ? GetActiveWindow() : FModal.back(); }
+
+    // Ctrl+A selects the whole text of an edit box (a combo box's field too), as edit boxes do from
+    // the OS's common controls 6 on; the plain EDIT class of Wine ignores it.
+    static bool SelectAllShortcut(const MSG& msg)
+    {
+        if (msg.message != WM_KEYDOWN || msg.wParam != 'A' || GetKeyState(VK_CONTROL) >= 0 ||
+            GetKeyState(VK_MENU) < 0)
+            return false;
+        wchar_t name[16] = L"";
+        GetClassNameW(msg.hwnd, name, 16);
+        if (lstrcmpiW(name, L"Edit") != 0)
+            return false;
+        SendMessageW(msg.hwnd, EM_SETSEL, 0, -1);
+        return true;
+    }
 
     static BOOL CALLBACK CollectEnabled(HWND window, LPARAM list)
     {
@@ -437,8 +526,16 @@ void TGraphicPeer::Changed()
 void TGraphicPeer::ControlDestroying()
 {
     if (Control->GetParent())
-        if (HWND parent = ControlWindow(*Control))
+        if (HWND parent = ControlWindow(*Control)) {
             InvalidateRect(parent, &Shown, FALSE);
+            // The parent's window must not pass the mouse to the control any more.
+            if (TWindowPeer* owner = Backend().PeerOf(parent)) {
+                if (owner->Hot == Control)
+                    owner->Hot = nullptr;
+                if (owner->Captured == Control)
+                    owner->Captured = nullptr;
+            }
+        }
     Control->SetPeer(nullptr);
     Control = nullptr;
     Backend().Forget(this);
@@ -516,7 +613,22 @@ void Mouse(TWindowPeer& peer, HWND window, UINT message, LPARAM lParam)
         target = &control;
     const int cx = target == &control ? x : x - target->GetLeft();
     const int cy = target == &control ? y : y - target->GetTop();
+    if (!down && !up) {
+        // The OS says once when the mouse leaves the window; a control without a window is left
+        // when the mouse moves onto another.
+        if (!peer.TrackingLeave) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+            peer.TrackingLeave = TrackMouseEvent(&track) != FALSE;
+        }
+        if (peer.Hot && peer.Hot != target) {
+            TControl* left = peer.Hot;
+            Dispatch([left] { left->MouseLeave(); });
+        }
+        peer.Hot = target;
+    }
     if (down) {
+        if (control.WantsKeys() && control.GetParent() && !peer.Focused())
+            ::SetFocus(window);
         peer.Captured = target;
         SetCapture(window);
         Dispatch([&] { target->MouseDown(button, cx, cy); });
@@ -571,6 +683,25 @@ LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wPa
     case WM_CAPTURECHANGED:
         peer->Captured = nullptr;
         return 0;
+    case WM_MOUSELEAVE:
+        peer->TrackingLeave = false;
+        if (TControl* left = peer->Hot) {
+            peer->Hot = nullptr;
+            Dispatch([left] { left->MouseLeave(); });
+        }
+        return 0;
+    case WM_GETDLGCODE:
+        if (peer->Control->WantsKeys())
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        break;
+    case WM_KEYDOWN: {
+        auto key = static_cast<std::uint16_t>(wParam);
+        TWinControl* control = peer->Control;
+        Dispatch([&] { control->KeyDown(key, Backend().ShiftState()); });
+        if (key == 0)
+            return 0;
+        break;
+    }
     case WM_ACTIVATE:
         if (!peer->Control->GetParent()) {
             // The focused control stays the focused one when the form comes back.
