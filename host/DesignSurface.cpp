@@ -17,18 +17,31 @@ std::uint32_t Rgb(TColor color)
 } // namespace
 
 TDesignSurface::TDesignSurface(TComponent* owner, TDesignedForm& form, TPaletteBar& palette)
-    : TWinControl(owner), FForm(form), FPalette(palette), FSelection(form.Root())
+    : TWinControl(owner), FForm(form), FPalette(palette), FEditor(form)
 {
     SetColor(clBtnFace);
 }
 
 TDesignSurface::~TDesignSurface() = default;
 
+TComponent* TDesignSurface::Selection() const
+{
+    const auto& selection = FEditor.Selection();
+    return selection.empty() ? FForm.Root() : selection.front();
+}
+
 void TDesignSurface::Select(TComponent* component)
 {
-    FSelection = component ? component : FForm.Root();
+    FEditor.Select(component == FForm.Root() ? nullptr : component);
     Invalidate();
     if (OnSelect)
+        OnSelect();
+}
+
+void TDesignSurface::SelectionMayHaveChanged(const std::vector<TComponent*>& before, bool rebuilt)
+{
+    Invalidate();
+    if ((rebuilt || before != FEditor.Selection()) && OnSelect)
         OnSelect();
 }
 
@@ -46,6 +59,10 @@ void TDesignSurface::Paint(TCanvas& canvas)
             canvas.FillRect(Rect(x, y, x + 1, y + 1));
     for (TComponent* component : FForm.Components())
         PaintComponent(canvas, component);
+    if (const auto band = FEditor.RubberBand()) {
+        canvas.Brush()->Color = clGray;
+        canvas.FrameRect(Rect(band->Left, band->Top, band->Right(), band->Bottom()));
+    }
 }
 
 void TDesignSurface::PaintComponent(TCanvas& canvas, TComponent* component)
@@ -66,15 +83,19 @@ void TDesignSurface::PaintComponent(TCanvas& canvas, TComponent* component)
     canvas.Draw(face.Left, face.Top,
                 *BitmapOfPixels(PaintFace(width, height, Rgb(FaceColor), picture, fill)));
 
-    canvas.Brush()->Color = component == FSelection ? clHighlight : clBlack;
+    const bool selected = FEditor.IsSelected(component);
+    canvas.Brush()->Color = selected ? clHighlight : clBlack;
     canvas.FrameRect(Rect(bounds.Left, bounds.Top, bounds.Right(), bounds.Bottom()));
-    if (component == FSelection) {
+    if (selected) {
         canvas.FrameRect(Rect(bounds.Left + 1, bounds.Top + 1, bounds.Right() - 1, bounds.Bottom() - 1));
-        // Grab handles at the corners.
-        canvas.Brush()->Color = clBlack;
-        for (int x : {bounds.Left - 2, bounds.Right() - 3})
-            for (int y : {bounds.Top - 2, bounds.Bottom() - 3})
-                canvas.FillRect(Rect(x, y, x + 5, y + 5));
+        // Grab handles: black where they size the component, grey where it has no size of its own
+        // or where more than one is selected.
+        const bool sizes = FEditor.Selection().size() == 1 && TDesignedForm::CanResize(component);
+        canvas.Brush()->Color = sizes ? clBlack : clGray;
+        for (int h = 0; h < TFormEditor::HandleCount; ++h) {
+            const TDesignRect r = TFormEditor::HandleRect(bounds, static_cast<TFormEditor::THandle>(h));
+            canvas.FillRect(Rect(r.Left, r.Top, r.Right(), r.Bottom()));
+        }
     }
 
     // Name (bold) and class on a small label of their own, readable over any picture.
@@ -101,10 +122,41 @@ void TDesignSurface::MouseDown(TMouseButton button, int x, int y)
 {
     if (button != mbLeft)
         return;
+    const std::vector<TComponent*> before = FEditor.Selection();
     if (TClass cls = FPalette.Chosen()) {
         FPalette.Choose(-1);
-        Select(FForm.Drop(cls, x, y));
-        return;
+        FEditor.Select(FForm.Drop(cls, x, y));
+    } else {
+        FEditor.Press(x, y, GetShiftState());
+        FPressed = true;
     }
-    Select(FForm.ComponentAt(x, y));
+    SelectionMayHaveChanged(before);
+}
+
+void TDesignSurface::MouseMove(int x, int y)
+{
+    if (!FPressed)
+        return;
+    FEditor.Drag(x, y);
+    Invalidate();
+}
+
+void TDesignSurface::MouseUp(TMouseButton button, int x, int y)
+{
+    if (button != mbLeft || !FPressed)
+        return;
+    FPressed = false;
+    const std::vector<TComponent*> before = FEditor.Selection();
+    FEditor.Release(x, y);
+    SelectionMayHaveChanged(before);
+}
+
+void TDesignSurface::KeyDown(std::uint16_t& key, TShiftState shift)
+{
+    const std::vector<TComponent*> before = FEditor.Selection();
+    const bool rebuilds = shift.Contains(ssCtrl) && (key == 'Z' || key == 'Y');
+    if (FEditor.Key(key, shift)) {
+        key = 0;
+        SelectionMayHaveChanged(before, rebuilds);
+    }
 }

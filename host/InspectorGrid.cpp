@@ -142,6 +142,13 @@ void TInspectorGrid::RunDialog()
                 Grid.OnValueChanged();
         }
     } after{*this};
+    // What the dialog sets is one change.
+    struct Step
+    {
+        TDesignedForm& Form;
+        explicit Step(TDesignedForm& form) : Form(form) { Form.BeginChange(); }
+        ~Step() { Form.EndChange(); }
+    } step{FForm};
     FView.Edit(FChosen);
 }
 
