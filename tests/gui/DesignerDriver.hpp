@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -375,11 +376,12 @@ inline void TypeAndEnter(HWND inspector, const std::wstring& text)
 // under the cursor and to the focused window of the foreground one, as a person's does.
 inline void MouseInput(int screenX, int screenY, DWORD flags)
 {
+    // The cursor is put on the pixel itself: absolute input coordinates in 65536ths of the screen
+    // can land a pixel off.
+    SetCursorPos(screenX, screenY);
     INPUT input{};
     input.type = INPUT_MOUSE;
-    input.mi.dx = (screenX * 65536 + GetSystemMetrics(SM_CXSCREEN) / 2) / GetSystemMetrics(SM_CXSCREEN);
-    input.mi.dy = (screenY * 65536 + GetSystemMetrics(SM_CYSCREEN) / 2) / GetSystemMetrics(SM_CYSCREEN);
-    input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    input.mi.dwFlags = flags ? flags : MOUSEEVENTF_MOVE;
     SendInput(1, &input, sizeof input);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
@@ -431,7 +433,9 @@ inline void KeyInput(WORD key, bool up)
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = key;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    // The arrow keys and Del of a keyboard's own block are extended keys, not the number pad's.
+    const bool extended = (key >= VK_PRIOR && key <= VK_DOWN) || key == VK_INSERT || key == VK_DELETE;
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
     SendInput(1, &input, sizeof input);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }

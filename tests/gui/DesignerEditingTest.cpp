@@ -147,3 +147,201 @@ TEST_F(DesignerEditing, ThePaletteHintGoesWhenTheMouseLeavesThePaletteDownwards)
     EXPECT_TRUE(WaitFor([&] { return ScreenPixel(App->Palette, hintX, hintY) != infoBack; }, 5000))
         << "the hint stayed";
 }
+
+namespace {
+
+const std::string ThreeCharts = "object Form1: TForm\r\n"
+                                "  object Dravon1: TDravon\r\n"
+                                "    Left = 16\r\n"
+                                "    Top = 16\r\n"
+                                "  end\r\n"
+                                "  object Dravon2: TDravon\r\n"
+                                "    Left = 300\r\n"
+                                "    Top = 200\r\n"
+                                "  end\r\n"
+                                "  object Bevel1: TBevel\r\n"
+                                "    Left = 260\r\n"
+                                "    Top = 16\r\n"
+                                "    Width = 50\r\n"
+                                "    Height = 40\r\n"
+                                "  end\r\n"
+                                "end\r\n";
+
+// Whether the component's frame is drawn with its top-left corner there: its left edge black (or
+// the selection's colour) below the corner, where no grid dot lies, and the surface just left of it.
+bool FrameAt(HWND surface, int left, int top)
+{
+    const int y = (top + 21) % 8 == 0 ? top + 22 : top + 21;
+    const std::uint32_t edge = ScreenPixel(surface, left, y), outside = ScreenPixel(surface, left - 1, y);
+    const std::uint32_t selected = Rgb(GetSysColor(COLOR_HIGHLIGHT));
+    return (edge == 0 || edge == selected) && outside != 0 && outside != selected;
+}
+
+// The value of an integer property of the object in the form text, or -1.
+int ValueIn(const std::string& text, const std::string& object, const std::string& property)
+{
+    const std::size_t at = text.find("object " + object + ":");
+    const std::size_t end = text.find("\n  end", at);
+    const std::size_t p = text.find(property + " = ", at);
+    if (at == std::string::npos || p == std::string::npos || p > end)
+        return -1;
+    return std::stoi(text.substr(p + property.size() + 3));
+}
+
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return L"<no clipboard>";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardText(HWND owner, const std::wstring& text)
+{
+    ASSERT_TRUE(OpenClipboard(owner));
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    CloseClipboard();
+}
+
+class DesignerForm : public DesignerEditing
+{
+protected:
+    void OpenThree()
+    {
+        WriteText(Dir / "form.dfm", ThreeCharts);
+        App = std::make_unique<Designer>(Dir / "form.dfm");
+        ASSERT_TRUE(App->Ready());
+        SetForegroundWindow(App->Main);
+        Settle(App->Main);
+    }
+    void Save()
+    {
+        Click(App->Main, 4 + 32, 24 + 14);
+        ASSERT_TRUE(WaitFor([&] { return !App->Modified(); }, 10000)) << "Save left the form modified";
+    }
+};
+
+} // namespace
+
+TEST_F(DesignerForm, DragsKeysAndHandlesMoveAndSizeAndASavedFormReopensWithEveryComponentWhereItWas)
+{
+    OpenThree();
+    ASSERT_TRUE(FrameAt(App->Surface, 300, 200)) << "Dravon2 is not drawn where the file places it";
+    // Dravon2 dragged by 40 right and 24 down, then Ctrl+Right twice and Right once.
+    MouseDrag(App->Surface, 350, 260, 390, 284);
+    Settle(App->Main);
+    EXPECT_TRUE(App->Modified());
+    Keys({VK_CONTROL}, VK_RIGHT);
+    Keys({VK_CONTROL}, VK_RIGHT);
+    Keys({}, VK_RIGHT);
+    // The bevel's bottom-right handle dragged 30 right and 20 down, then Shift+Down.
+    MouseClick(App->Surface, 280, 30);
+    MouseDrag(App->Surface, 309, 55, 339, 75);
+    Keys({VK_SHIFT}, VK_DOWN);
+    Settle(App->Main);
+    Save();
+    const std::string saved = ReadText(Dir / "form.dfm");
+    EXPECT_EQ(ValueIn(saved, "Dravon2", "Left"), 300 + 40 + 2 + 8) << saved;
+    EXPECT_EQ(ValueIn(saved, "Dravon2", "Top"), 224) << saved;
+    EXPECT_EQ(ValueIn(saved, "Bevel1", "Width"), 80) << saved;
+    EXPECT_EQ(ValueIn(saved, "Bevel1", "Height"), 61) << saved;
+    EXPECT_EQ(ValueIn(saved, "Dravon1", "Left"), 16) << saved;
+
+    PostMessageW(App->Main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(App->Exit(), 0);
+    App = std::make_unique<Designer>(Dir / "form.dfm");
+    ASSERT_TRUE(App->Ready());
+    EXPECT_TRUE(FrameAt(App->Surface, 16, 16));
+    EXPECT_TRUE(FrameAt(App->Surface, 350, 224));
+    EXPECT_TRUE(FrameAt(App->Surface, 260, 16));
+    EXPECT_FALSE(FrameAt(App->Surface, 300, 200));
+    EXPECT_FALSE(App->Modified());
+}
+
+TEST_F(DesignerForm, DelAndTheRubberBandDeleteAndUndoRedoGoOverEveryChangeBackToTheFileAsRead)
+{
+    OpenThree();
+    // A drop, a value typed in the Object Inspector, a drag, a handle, a band over two, Del.
+    Click(App->Palette, PaletteButtonLeft + 10, PaletteButtonTop + 10);
+    Click(App->Surface, 400, 40);
+    Settle(App->Main);
+    App->ClickInspectorLine(2); // Title of the new Dravon3
+    TypeKeys("sales");
+    Keys({}, VK_RETURN);
+    Settle(App->Main);
+    MouseDrag(App->Surface, 430, 100, 450, 110);
+    MouseClick(App->Surface, 280, 30);
+    MouseDrag(App->Surface, 309, 55, 319, 65);
+    // The band touches the two charts, not the bevel.
+    MouseDrag(App->Surface, 4, 150, 320, 320);
+    Settle(App->Main);
+    Keys({}, VK_DELETE);
+    Settle(App->Main);
+    constexpr int Steps = 5;
+    EXPECT_TRUE(App->Modified());
+
+    // The surface has the focus after the mouse: Ctrl+Z over every step is the form as read, which
+    // the caption shows as unchanged; Ctrl+Y brings every step back.
+    for (int i = 0; i < Steps; ++i)
+        Keys({VK_CONTROL}, 'Z');
+    Settle(App->Main);
+    EXPECT_FALSE(App->Modified());
+    EXPECT_TRUE(FrameAt(App->Surface, 16, 16));
+    EXPECT_TRUE(FrameAt(App->Surface, 300, 200));
+    for (int i = 0; i < Steps; ++i)
+        Keys({VK_CONTROL}, 'Y');
+    Settle(App->Main);
+    EXPECT_TRUE(App->Modified());
+    Save();
+    const std::string changed = ReadText(Dir / "form.dfm");
+    EXPECT_EQ(changed.find("Dravon1"), std::string::npos) << changed;
+    EXPECT_EQ(changed.find("Dravon2"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("Title = 'sales'"), std::string::npos) << changed;
+    EXPECT_EQ(ValueIn(changed, "Dravon3", "Left"), 420) << changed;
+    EXPECT_EQ(ValueIn(changed, "Dravon3", "Top"), 50) << changed;
+    EXPECT_EQ(ValueIn(changed, "Bevel1", "Width"), 60) << changed;
+}
+
+TEST_F(DesignerForm, CopyPutsTheComponentsFormTextOnTheClipboardAndPasteTakesTextFromElsewhere)
+{
+    OpenThree();
+    MouseClick(App->Surface, 350, 260);
+    Keys({VK_CONTROL}, 'C');
+    Settle(App->Main);
+    EXPECT_EQ(ClipboardText(), L"object Dravon2: TDravon\r\n  Left = 300\r\n  Top = 200\r\nend\r\n");
+
+    // Text from another form or a text editor: its Dravon1 is taken, so it comes in as Dravon3.
+    SetClipboardText(App->Main,
+                     L"object Dravon1: TDravon\r\n  Title = 'pasted'\r\n  Left = 530\r\n  Top = 300\r\n"
+                     L"end\r\nobject Bevel7: TBevel\r\n  Left = 520\r\n  Top = 20\r\n  Width = 30\r\n"
+                     L"  Height = 30\r\nend\r\n");
+    MouseClick(App->Surface, 600, 10);
+    Keys({VK_CONTROL}, 'V');
+    Settle(App->Main);
+    EXPECT_TRUE(FrameAt(App->Surface, 530, 300));
+    Save();
+    const std::string saved = ReadText(Dir / "form.dfm");
+    EXPECT_NE(
+        saved.find("  object Dravon3: TDravon\r\n    Title = 'pasted'\r\n    Left = 530\r\n    Top = 300\r\n"
+                   "  end\r\n  object Bevel7: TBevel\r\n"),
+        std::string::npos)
+        << saved;
+    // Cut takes the pasted pair away and gives their text back.
+    Keys({VK_CONTROL}, 'X');
+    Settle(App->Main);
+    EXPECT_EQ(ClipboardText().find(L"object Dravon3: TDravon\r\n  Title = 'pasted'"), 0u);
+    Save();
+    const std::string cut = ReadText(Dir / "form.dfm");
+    EXPECT_EQ(cut.find("Dravon3"), std::string::npos) << cut;
+    EXPECT_EQ(cut.find("Bevel7"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("Dravon2"), std::string::npos) << cut;
+}
