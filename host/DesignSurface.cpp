@@ -17,9 +17,21 @@ std::uint32_t Rgb(TColor color)
 } // namespace
 
 TDesignSurface::TDesignSurface(TComponent* owner, TDesignedForm& form, TPaletteBar& palette)
-    : TWinControl(owner), FForm(form), FPalette(palette), FEditor(form)
+    : TScrollingWinControl(owner), FForm(form), FPalette(palette), FEditor(form)
 {
-    SetColor(clBtnFace);
+    SetColor(clAppWorkSpace);
+    UpdateRange();
+}
+
+void TDesignSurface::UpdateRange()
+{
+    int width = std::max(FForm.Root()->GetWidth(), 0), height = std::max(FForm.Root()->GetHeight(), 0);
+    for (TComponent* c : FForm.Components()) {
+        const TDesignRect r = FForm.Bounds(c);
+        width = std::max(width, r.Right());
+        height = std::max(height, r.Bottom());
+    }
+    SetRange(width + Margin, height + Margin);
 }
 
 TDesignSurface::~TDesignSurface() = default;
@@ -52,11 +64,18 @@ TRect TDesignSurface::FaceRect(const TDesignRect& b)
 
 void TDesignSurface::Paint(TCanvas& canvas)
 {
-    // The form's dots, as a designer shows the grid.
+    // The form's area in its face colour with its edge, and its dots, as a designer shows the grid;
+    // around it the work space.
+    const int formWidth = std::max(FForm.Root()->GetWidth(), 0),
+              formHeight = std::max(FForm.Root()->GetHeight(), 0);
+    canvas.Brush()->Color = clBtnFace;
+    canvas.FillRect(Rect(0, 0, formWidth, formHeight));
     canvas.Brush()->Color = clBlack;
-    for (int y = GridStep; y < GetHeight(); y += GridStep)
-        for (int x = GridStep; x < GetWidth(); x += GridStep)
+    for (int y = GridStep; y < formHeight; y += GridStep)
+        for (int x = GridStep; x < formWidth; x += GridStep)
             canvas.FillRect(Rect(x, y, x + 1, y + 1));
+    canvas.Brush()->Color = cl3DDkShadow;
+    canvas.FrameRect(Rect(-1, -1, formWidth + 1, formHeight + 1));
     for (TComponent* component : FForm.Components())
         PaintComponent(canvas, component);
     if (const auto band = FEditor.RubberBand()) {

@@ -1,19 +1,21 @@
 // The form on the designer's screen: its components, each drawn as a frame with its name and class
 // and, where it has one, its background picture as its fill mode says. A click with a palette button
 // chosen drops a component of that class there; otherwise the mouse and the keys edit the form as
-// TFormEditor says, the selection framed with its grab handles.
+// TFormEditor says, the selection framed with its grab handles. The form's own area is its Width x
+// Height, edged; scroll bars reach what lies beyond the window.
 #pragma once
 
 #include "BackgroundPicture.hpp"
 #include "Controls.hpp"
 #include "DesignedForm.hpp"
 #include "FormEditor.hpp"
+#include "Forms.hpp"
 
 #include <functional>
 
 class TPaletteBar;
 
-class TDesignSurface final : public TWinControl
+class TDesignSurface final : public TScrollingWinControl
 {
 public:
     // The face of a component without a picture, and the form's dots.
@@ -29,6 +31,11 @@ public:
     TFormEditor& Editor() { return FEditor; }
     // Runs after the selection changed, and after an undo or redo made the components anew.
     std::function<void()> OnSelect;
+
+    // The content's size: the form's Width x Height, or more where components lie beyond it, with
+    // a margin; read again after each change.
+    void UpdateRange();
+    static constexpr int Margin = 16;
 
     // Where the face of the component (inside its frame) lies on the surface.
     static TRect FaceRect(const TDesignRect& bounds);

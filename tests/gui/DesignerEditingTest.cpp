@@ -345,3 +345,67 @@ TEST_F(DesignerForm, CopyPutsTheComponentsFormTextOnTheClipboardAndPasteTakesTex
     EXPECT_EQ(cut.find("Bevel7"), std::string::npos) << cut;
     EXPECT_NE(cut.find("Dravon2"), std::string::npos) << cut;
 }
+
+TEST_F(DesignerForm, AFormLargerThanTheWindowGetsScrollBarsItsEdgeAndTheWindowSizes)
+{
+    WriteText(Dir / "large.dfm",
+              "object Form1: TForm\r\n  Width = 1500\r\n  Height = 1100\r\n"
+              "  object Dravon1: TDravon\r\n    Left = 1200\r\n    Top = 900\r\n  end\r\n"
+              "  object Dravon2: TDravon\r\n    Left = 16\r\n    Top = 16\r\n  end\r\nend\r\n");
+    App = std::make_unique<Designer>(Dir / "large.dfm");
+    ASSERT_TRUE(App->Ready());
+    const auto style = static_cast<DWORD>(GetWindowLongW(App->Surface, GWL_STYLE));
+    EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), static_cast<DWORD>(WS_HSCROLL | WS_VSCROLL));
+
+    // Scrolled to the far corner: the last component and the form's right and bottom edges show
+    // where the range puts them.
+    PostMessageW(App->Surface, WM_HSCROLL, SB_BOTTOM, 0);
+    PostMessageW(App->Surface, WM_VSCROLL, SB_BOTTOM, 0);
+    Settle(App->Main);
+    RECT client{};
+    GetClientRect(App->Surface, &client);
+    const int rangeWidth = 1500 + 16, rangeHeight = 1100 + 16;
+    const int sx = rangeWidth - client.right, sy = rangeHeight - client.bottom;
+    EXPECT_TRUE(FrameAt(App->Surface, 1200 - sx, 900 - sy)) << sx << "," << sy;
+    const std::uint32_t edge = Rgb(GetSysColor(COLOR_3DDKSHADOW)),
+                        outside = Rgb(GetSysColor(COLOR_APPWORKSPACE));
+    EXPECT_EQ(ScreenPixel(App->Surface, 1500 - sx, 1050 - sy), edge);
+    EXPECT_EQ(ScreenPixel(App->Surface, 1500 - sx + 4, 1050 - sy), outside);
+    EXPECT_EQ(ScreenPixel(App->Surface, 1300 - sx, 1100 - sy), edge);
+    // A click there selects it, which the list of components shows.
+    Click(App->Surface, 1200 - sx + 5, 900 - sy + 5);
+    Settle(App->Main);
+    HWND list = ChildOfClass(App->Main, L"ComboBox");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(TextOf(list), L"Dravon1: TDravon");
+
+    // The list chooses any component.
+    ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 3);
+    SendMessageW(list, CB_SETCURSEL, 2, 0);
+    PostMessageW(App->Main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(list));
+    Settle(App->Main);
+    App->ClickInspectorLine(0);
+    EXPECT_EQ(App->InPlaceText(), L"Dravon2");
+
+    // The window sizes, and the form with it.
+    RECT outer{};
+    GetWindowRect(App->Main, &outer);
+    SetWindowPos(App->Main, nullptr, 0, 0, outer.right - outer.left - 200, outer.bottom - outer.top - 100,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Settle(App->Main);
+    RECT smaller{};
+    GetClientRect(App->Surface, &smaller);
+    EXPECT_EQ(smaller.right, client.right - 200);
+    EXPECT_EQ(smaller.bottom, client.bottom - 100);
+}
+
+TEST_F(DesignerForm, AFormThatFitsHasNoScrollBars)
+{
+    WriteText(Dir / "small.dfm", "object Form1: TForm\r\n  Width = 400\r\n  Height = 300\r\nend\r\n");
+    App = std::make_unique<Designer>(Dir / "small.dfm");
+    ASSERT_TRUE(App->Ready());
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(App->Surface, GWL_STYLE)) & (WS_HSCROLL | WS_VSCROLL), 0u);
+    EXPECT_EQ(ScreenPixel(App->Surface, 400, 100), Rgb(GetSysColor(COLOR_3DDKSHADOW)));
+    EXPECT_EQ(ScreenPixel(App->Surface, 100, 300), Rgb(GetSysColor(COLOR_3DDKSHADOW)));
+}

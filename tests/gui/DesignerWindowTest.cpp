@@ -138,13 +138,14 @@ TEST_F(DesignerWindow, ADroppedDravonGetsATiledPictureThroughItsDialogAndSaveWri
     if (const char* shot = std::getenv("BPL_DESIGNER_SHOT"))
         WriteScreenshot(designer.Main, shot);
 
-    // Save writes exactly those three values for the component.
+    // Save writes exactly those three values for the component, and its place.
     Click(designer.Main, 4 + 32, 24 + 14);
     ASSERT_TRUE(WaitFor([&] { return !designer.Modified(); })) << "Save left the form modified";
     const std::string saved = ReadText(Dir / "form.dfm");
     const std::string name(shownName.begin(), shownName.end());
     EXPECT_NE(saved.find("  object Dravon1: TDravon\n    BackImage.Name = '" + name +
-                         "'\n    BackImage.IncldPath = True\n    BackImage.FillMode = bfTile\n  end\n"),
+                         "'\n    BackImage.IncldPath = True\n    BackImage.FillMode = bfTile\n    Left = " +
+                         std::to_string(DropX) + "\n    Top = " + std::to_string(DropY) + "\n  end\n"),
               std::string::npos)
         << saved;
 

@@ -167,3 +167,35 @@ TEST(DesignCommand, WithoutAWindowToShowItSaysSoOnStandardErrorAndExitsWithOne)
     EXPECT_NE(c.Err.find("cannot show the designer"), std::string::npos) << c.Err;
     EXPECT_EQ(c.Out, "");
 }
+
+TEST_F(DesignerWindowTest, TheComponentListNamesTheFormAndEachComponentAndChoosingOneSelectsIt)
+{
+    TComponent* first = DropWithPalette(0, 40, 30);
+    TComponent* second = DropWithPalette(1, 300, 30);
+    TComboBox& list = Window->ComponentList();
+    EXPECT_EQ(list.GetItems()->Items(), (std::vector<String>{u"Form1: TForm", u"Dravon1: TDravon",
+                                                             u"ImpedanceDiagram1: TImpedanceDiagram"}));
+    EXPECT_EQ(list.GetItemIndex(), 2) << "the new component is the one selected";
+    list.Select(1);
+    EXPECT_EQ(Window->Inspector().View().Selected(), first);
+    EXPECT_TRUE(Window->Surface().Editor().IsSelected(first));
+    list.Select(0);
+    EXPECT_EQ(Window->Inspector().View().Selected(), Form->Root());
+    Window->Surface().Select(second);
+    EXPECT_EQ(list.GetItemIndex(), 2);
+}
+
+TEST_F(DesignerWindowTest, TheFormAndTheObjectInspectorFollowTheWindowsSizeAndTheRangeTheFormsSize)
+{
+    Window->ClientSizeChanged(1200, 900);
+    const TControl& surface = Window->Surface();
+    EXPECT_EQ(surface.GetLeft() + surface.GetWidth(), 1200 - TDesignerWindow::Gap);
+    EXPECT_EQ(surface.GetTop() + surface.GetHeight(), 900 - TDesignerWindow::Gap);
+    EXPECT_EQ(Window->Inspector().GetTop() + Window->Inspector().GetHeight(), 900 - TDesignerWindow::Gap);
+    EXPECT_EQ(Window->Palette().GetWidth(), 1200 - Window->Palette().GetLeft() - TDesignerWindow::Gap);
+    // The new form is 640 x 480; a component beyond it widens the range.
+    EXPECT_EQ(Window->Surface().GetRangeWidth(), 640 + TDesignSurface::Margin);
+    EXPECT_EQ(Window->Surface().GetRangeHeight(), 480 + TDesignSurface::Margin);
+    DropWithPalette(0, 900, 30);
+    EXPECT_EQ(Window->Surface().GetRangeWidth(), 900 + DesignFrameWidth + TDesignSurface::Margin);
+}

@@ -48,6 +48,63 @@ template <class F> void Dispatch(F&& action)
     }
 }
 
+// A scrolling control's bars: the OS shows a bar while the range is larger than the page, and
+// keeps the position within it, which the control then takes.
+void UpdateScrollBars(TScrollingWinControl& control, HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const auto bar = [window](int which, int range, int page, int position) {
+        SCROLLINFO info{sizeof info,
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        std::max(range - 1, 0),
+                        static_cast<UINT>(std::max(page, 0)),
+                        position,
+                        0};
+        SetScrollInfo(window, which, &info, TRUE);
+        info.fMask = SIF_POS;
+        GetScrollInfo(window, which, &info);
+        return info.nPos;
+    };
+    // The vertical bar narrows the page of the horizontal one, and the other way round: twice.
+    int x = 0, y = 0;
+    for (int round = 0; round < 2; ++round) {
+        GetClientRect(window, &client);
+        x = bar(SB_HORZ, control.GetRangeWidth(), client.right, control.GetScrollX());
+        y = bar(SB_VERT, control.GetRangeHeight(), client.bottom, control.GetScrollY());
+    }
+    if (x != control.GetScrollX() || y != control.GetScrollY())
+        control.ScrollTo(x, y);
+}
+
+// The position a scroll bar's request asks for.
+int ScrollRequest(HWND window, int which, WPARAM request)
+{
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(window, which, &info);
+    const int line = 16, page = std::max<int>(static_cast<int>(info.nPage) - line, line);
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        return info.nPos - line;
+    case SB_LINEDOWN:
+        return info.nPos + line;
+    case SB_PAGEUP:
+        return info.nPos - page;
+    case SB_PAGEDOWN:
+        return info.nPos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return info.nTrackPos;
+    case SB_TOP:
+        return info.nMin;
+    case SB_BOTTOM:
+        return info.nMax;
+    default:
+        return info.nPos;
+    }
+}
+
 class TWin32Backend;
 TWin32Backend& Backend();
 
@@ -336,6 +393,9 @@ private:
             if (!RegisterOwnClass())
                 throw EInvalidOperation(u"The window class cannot be registered");
             peer = &CreateWindowOf(form, nullptr);
+            RECT client;
+            GetClientRect(peer->Window, &client);
+            form.ClientSizeChanged(client.right, client.bottom);
         }
         ShowWindow(peer->Window, SW_SHOW);
         UpdateWindow(peer->Window);
@@ -483,6 +543,8 @@ void TWindowPeer::Changed()
         if (!IsWindowEnabled(Window) != !c.GetEnabled())
             EnableWindow(Window, c.GetEnabled());
         TWin32Backend::ApplyFont(*this);
+        if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(&c))
+            UpdateScrollBars(*scrolling, Window);
         if (Description)
             Description->UpdateWindow(c, Window);
         else
@@ -572,7 +634,16 @@ void PaintWindow(TWindowPeer& peer, HWND window)
         canvas.Brush()->Color = control.GetColor();
         canvas.FillRect(Rect(0, 0, w, h));
         try {
-            control.Paint(canvas);
+            // A scrolling control paints its content, moved by the scroll position.
+            if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(&control)) {
+                const int sx = scrolling->GetScrollX(), sy = scrolling->GetScrollY();
+                canvas.BeginControl(Rect(-sx, -sy, std::max(w + sx, scrolling->GetRangeWidth()),
+                                         std::max(h + sy, scrolling->GetRangeHeight())));
+                control.Paint(canvas);
+                canvas.EndControl();
+            } else {
+                control.Paint(canvas);
+            }
             for (int i = 0; i < control.ControlCount(); ++i) {
                 TControl* child = control.Controls(i);
                 if (dynamic_cast<TWinControl*>(child) || !child->GetVisible())
@@ -611,8 +682,12 @@ void Mouse(TWindowPeer& peer, HWND window, UINT message, LPARAM lParam)
         target = GraphicAt(control, x, y);
     if (!target)
         target = &control;
-    const int cx = target == &control ? x : x - target->GetLeft();
-    const int cy = target == &control ? y : y - target->GetTop();
+    int cx = target == &control ? x : x - target->GetLeft();
+    int cy = target == &control ? y : y - target->GetTop();
+    if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(&control); scrolling && target == &control) {
+        cx += scrolling->GetScrollX();
+        cy += scrolling->GetScrollY();
+    }
     if (!down && !up) {
         // The OS says once when the mouse leaves the window; a control without a window is left
         // when the mouse moves onto another.
@@ -683,6 +758,33 @@ LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wPa
     case WM_CAPTURECHANGED:
         peer->Captured = nullptr;
         return 0;
+    case WM_SIZE:
+        if (auto* form = dynamic_cast<TForm*>(peer->Control); form && !form->GetParent()) {
+            const int w = LOWORD(lParam), h = HIWORD(lParam);
+            if (wParam != SIZE_MINIMIZED)
+                Dispatch([form, w, h] { form->ClientSizeChanged(w, h); });
+        } else if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(peer->Control)) {
+            UpdateScrollBars(*scrolling, window);
+        }
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(peer->Control); scrolling && !lParam) {
+            const int position = ScrollRequest(window, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
+            if (message == WM_HSCROLL)
+                scrolling->ScrollTo(position, scrolling->GetScrollY());
+            else
+                scrolling->ScrollTo(scrolling->GetScrollX(), position);
+            return 0;
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(peer->Control)) {
+            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            scrolling->ScrollTo(scrolling->GetScrollX(), scrolling->GetScrollY() - 48 * notches);
+            return 0;
+        }
+        break;
     case WM_MOUSELEAVE:
         peer->TrackingLeave = false;
         if (TControl* left = peer->Hot) {
