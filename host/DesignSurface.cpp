@@ -25,7 +25,7 @@ TDesignSurface::TDesignSurface(TComponent* owner, TDesignedForm& form, TPaletteB
 
 void TDesignSurface::UpdateRange()
 {
-    int width = std::max(FForm.Root()->GetWidth(), 0), height = std::max(FForm.Root()->GetHeight(), 0);
+    int width = FForm.FormArea().Width, height = FForm.FormArea().Height;
     for (TComponent* c : FForm.Components()) {
         const TDesignRect r = FForm.Bounds(c);
         width = std::max(width, r.Right());
@@ -64,11 +64,10 @@ TRect TDesignSurface::FaceRect(const TDesignRect& b)
 
 void TDesignSurface::Paint(TCanvas& canvas)
 {
-    // The form's area in its face colour with its edge, and its dots, as a designer shows the grid;
+    // The form's area in its colour with its edge, and its dots, as a designer shows the grid;
     // around it the work space.
-    const int formWidth = std::max(FForm.Root()->GetWidth(), 0),
-              formHeight = std::max(FForm.Root()->GetHeight(), 0);
-    canvas.Brush()->Color = clBtnFace;
+    const int formWidth = FForm.FormArea().Width, formHeight = FForm.FormArea().Height;
+    canvas.Brush()->Color = FForm.Root()->GetColor();
     canvas.FillRect(Rect(0, 0, formWidth, formHeight));
     canvas.Brush()->Color = clBlack;
     for (int y = GridStep; y < formHeight; y += GridStep)

@@ -66,8 +66,8 @@ void TDesignedForm::Reset()
     FRoot = std::make_unique<TForm>(nullptr, 0);
     FRoot->SetName(u"Form1");
     FRoot->SetCaption(u"Form1");
-    FRoot->SetWidth(640);
-    FRoot->SetHeight(480);
+    FRoot->SetWidth(NewFormWidth);
+    FRoot->SetHeight(NewFormHeight);
     FRootClassName = FRoot->ClassName();
 }
 
@@ -152,6 +152,12 @@ TDesignRect TDesignedForm::Bounds(TComponent* component) const
     read(u"Width", r.Width);
     read(u"Height", r.Height);
     return r;
+}
+
+TDesignRect TDesignedForm::FormArea() const
+{
+    const int width = FRoot->GetWidth(), height = FRoot->GetHeight();
+    return {0, 0, width > 0 ? width : NewFormWidth, height > 0 ? height : NewFormHeight};
 }
 
 bool TDesignedForm::CanResize(const TComponent* component)

@@ -50,6 +50,11 @@ public:
     // Where the component lies: Left, Top, Width and Height when its class has them, otherwise its
     // designer information's place in the default size.
     TDesignRect Bounds(TComponent* component) const;
+    // The form's own area on the surface: its Width x Height, or the size of a new form where the
+    // file gives none.
+    TDesignRect FormArea() const;
+    static constexpr int NewFormWidth = 640;
+    static constexpr int NewFormHeight = 480;
     // The topmost component at the point, or nullptr.
     TComponent* ComponentAt(int x, int y) const;
     // Whether the component's class has a Width and Height that the designer may change.

@@ -409,3 +409,55 @@ TEST_F(DesignerForm, AFormThatFitsHasNoScrollBars)
     EXPECT_EQ(ScreenPixel(App->Surface, 400, 100), Rgb(GetSysColor(COLOR_3DDKSHADOW)));
     EXPECT_EQ(ScreenPixel(App->Surface, 100, 300), Rgb(GetSysColor(COLOR_3DDKSHADOW)));
 }
+
+TEST_F(DesignerForm, TheFormsColourShowsByNameAndTheNamedColoursDropDown)
+{
+    OpenThree();
+    Click(App->Surface, 600, 450); // the form itself
+    Settle(App->Main);
+    int line = 0;
+    for (; line < 20; ++line) {
+        App->ClickInspectorLine(line);
+        if (App->InPlaceText() == L"clBtnFace")
+            break;
+    }
+    ASSERT_LT(line, 20) << "no line shows clBtnFace";
+    HWND combo = ShownCombo(App->Inspector);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_GT(SendMessageW(combo, CB_GETCOUNT, 0, 0), 16);
+    EXPECT_NE(
+        SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"clRed")),
+        CB_ERR);
+    SendMessageW(combo, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"clRed"));
+    PostMessageW(App->Inspector, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+    Settle(App->Main);
+    EXPECT_TRUE(App->Modified());
+    EXPECT_EQ(ScreenPixel(App->Surface, 601, 451), 0xFF0000u) << "the form is not drawn in its colour";
+    Save();
+    EXPECT_NE(ReadText(Dir / "form.dfm").find("  Color = clRed\r\n"), std::string::npos)
+        << ReadText(Dir / "form.dfm");
+}
+
+TEST_F(DesignerForm, AValueTooLongForItsCellShowsWholeInAHint)
+{
+    WriteText(Dir / "long.dfm",
+              "object Form1: TForm\r\n  object Dravon1: TDravon\r\n"
+              "    Title = 'The quarterly sales of every region, by product line and month'\r\n"
+              "    Left = 16\r\n    Top = 16\r\n  end\r\nend\r\n");
+    App = std::make_unique<Designer>(Dir / "long.dfm");
+    ASSERT_TRUE(App->Ready());
+    SetForegroundWindow(App->Main);
+    Click(App->Surface, 40, 40);
+    Settle(App->Main);
+    const int titleLine = 2, belowY = InspectorHeader + (titleLine + 1) * InspectorRow + 3;
+    // The hint's box is framed in black, over the next line's name.
+    const auto hinted = [&](int y) { return ScreenPixel(App->Inspector, 2, y) == 0; };
+    MouseTo(App->Inspector, 200, InspectorHeader + titleLine * InspectorRow + 8);
+    MouseTo(App->Inspector, 201, InspectorHeader + titleLine * InspectorRow + 9);
+    EXPECT_TRUE(WaitFor([&] { return hinted(belowY); }, 5000)) << "no hint";
+    // A short value has none.
+    MouseTo(App->Inspector, 200, InspectorHeader + 0 * InspectorRow + 8);
+    EXPECT_TRUE(WaitFor([&] { return !hinted(belowY); }, 5000));
+    EXPECT_FALSE(hinted(InspectorHeader + InspectorRow + 3));
+}

@@ -199,3 +199,20 @@ TEST_F(DesignerWindowTest, TheFormAndTheObjectInspectorFollowTheWindowsSizeAndTh
     DropWithPalette(0, 900, 30);
     EXPECT_EQ(Window->Surface().GetRangeWidth(), 900 + DesignFrameWidth + TDesignSurface::Margin);
 }
+
+TEST_F(DesignerWindowTest, TheValueHintFollowsTheMouseOverValuesOfLinesNotChosenAndLeavesWithIt)
+{
+    DropWithPalette(0, 40, 30);
+    TInspectorGrid& grid = Window->Inspector();
+    const int line2 = TInspectorGrid::HeaderHeight + 2 * TInspectorGrid::RowHeight + 5;
+    grid.MouseMove(200, line2);
+    EXPECT_EQ(grid.HintLine(), 2);
+    grid.MouseMove(60, line2); // over the name
+    EXPECT_EQ(grid.HintLine(), -1);
+    grid.MouseMove(200, line2);
+    grid.MouseLeave();
+    EXPECT_EQ(grid.HintLine(), -1);
+    ClickLine(2);
+    grid.MouseMove(200, line2); // its editor shows the value
+    EXPECT_EQ(grid.HintLine(), -1);
+}

@@ -8,6 +8,7 @@
 #include "FormText.hpp"
 #include "FormWriter.hpp"
 #include "Forms.hpp"
+#include "Graphics.hpp"
 #include "HeadlessInput.hpp"
 #include "InspectorView.hpp"
 #include "TestFiles.hpp"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -342,4 +344,26 @@ TEST(UniqueComponentName, KeepsAFreeNameAndOtherwiseNumbersItsStem)
     EXPECT_EQ(UniqueComponentName(owner, u"dravon1"), u"dravon2");
     EXPECT_EQ(UniqueComponentName(owner, u"Chart"), u"Chart1");
     EXPECT_EQ(UniqueComponentName(owner, u"Dravon1", {u"Dravon2"}), u"Dravon3");
+}
+
+TEST_F(FormEditing, AColourShowsItsNameWithTheNamedColoursOfferedAndTakesANameOrANumber)
+{
+    TInspectorView view;
+    view.Select(Form->Root(), Form->Designer());
+    const int line = view.LineOf(u"Color");
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(view.Lines()[static_cast<std::size_t>(line)].Value, u"clBtnFace");
+    EXPECT_TRUE(view.Lines()[static_cast<std::size_t>(line)].HasValueList());
+    const std::vector<String> names = view.ValueList(line);
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), u"clBlack");
+    EXPECT_NE(std::find(names.begin(), names.end(), u"clBtnFace"), names.end());
+    ASSERT_FALSE(view.SetValue(line, u"clRed").has_value());
+    EXPECT_EQ(Form->Root()->GetColor(), clRed);
+    EXPECT_EQ(view.Lines()[static_cast<std::size_t>(line)].Value, u"clRed");
+    // A colour without a name is its number; a number is taken as typed.
+    ASSERT_FALSE(view.SetValue(line, u"1193046").has_value());
+    EXPECT_EQ(view.Lines()[static_cast<std::size_t>(line)].Value, u"1193046");
+    EXPECT_TRUE(view.SetValue(line, u"clNoSuchColour").has_value());
+    EXPECT_EQ(Form->Root()->GetColor(), static_cast<TColor>(1193046));
 }
