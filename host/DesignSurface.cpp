@@ -140,6 +140,8 @@ void TDesignSurface::MouseDown(TMouseButton button, int x, int y)
 {
     if (button != mbLeft)
         return;
+    if (OnBeforeEdit)
+        OnBeforeEdit();
     const std::vector<TComponent*> before = FEditor.Selection();
     if (TClass cls = FPalette.Chosen()) {
         FPalette.Choose(-1);
@@ -171,6 +173,8 @@ void TDesignSurface::MouseUp(TMouseButton button, int x, int y)
 
 void TDesignSurface::KeyDown(std::uint16_t& key, TShiftState shift)
 {
+    if (OnBeforeEdit)
+        OnBeforeEdit();
     const std::vector<TComponent*> before = FEditor.Selection();
     const bool rebuilds = shift.Contains(ssCtrl) && (key == 'Z' || key == 'Y');
     if (FEditor.Key(key, shift)) {

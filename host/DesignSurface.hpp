@@ -31,6 +31,9 @@ public:
     TFormEditor& Editor() { return FEditor; }
     // Runs after the selection changed, and after an undo or redo made the components anew.
     std::function<void()> OnSelect;
+    // Runs before a click or a key changes anything, while every component is still there: what is
+    // typed elsewhere is set first.
+    std::function<void()> OnBeforeEdit;
 
     // The content's size: the form's Width x Height, or more where components lie beyond it, with
     // a margin; read again after each change.

@@ -39,6 +39,7 @@ TDesignerWindow::TDesignerWindow(std::vector<TPaletteTab> palette, TDesignedForm
     ClientSizeChanged(ClientWidth, ClientHeight);
 
     FSurface->OnSelect = [this] { SelectionChanged(); };
+    FSurface->OnBeforeEdit = [this] { FInspector->CommitTyped(); };
     FInspector->OnValueChanged = [this] {
         FSurface->Invalidate();
         UpdateCaption();

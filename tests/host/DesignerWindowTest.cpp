@@ -5,6 +5,8 @@
 #include "DesignPalette.hpp"
 #include "DesignSession.hpp"
 #include "DesignerCommands.hpp"
+#include "FormFile.hpp"
+#include "FormText.hpp"
 #include "HeadlessInput.hpp"
 
 #include <gtest/gtest.h>
@@ -215,4 +217,26 @@ TEST_F(DesignerWindowTest, TheValueHintFollowsTheMouseOverValuesOfLinesNotChosen
     ClickLine(2);
     grid.MouseMove(200, line2); // its editor shows the value
     EXPECT_EQ(grid.HintLine(), -1);
+}
+
+TEST_F(DesignerWindowTest, TextTypedInTheInspectorIsSetBeforeAKeyOnTheFormDeletesOrUndoes)
+{
+    DropWithPalette(0, 40, 30);
+    ClickLine(2); // Title
+    Window->Inspector().ValueEdit().SetText(u"Sales");
+    std::uint16_t del = vkDelete;
+    Window->Surface().KeyDown(del, {});
+    EXPECT_EQ(del, 0);
+    EXPECT_TRUE(Form->Components().empty());
+    EXPECT_EQ(Window->Inspector().View().Selected(), Form->Root());
+    // Undo brings the component back with the title that was typed, then without it.
+    std::uint16_t z = 'Z';
+    Window->Surface().KeyDown(z, {ssCtrl});
+    ASSERT_EQ(Form->Components().size(), 1u);
+    EXPECT_NE(FormToText(FormOf(Form->Root())).find("Title = 'Sales'"), std::string::npos);
+    z = 'Z';
+    Window->Surface().KeyDown(z, {ssCtrl});
+    EXPECT_EQ(FormToText(FormOf(Form->Root())).find("Sales"), std::string::npos);
+    // What was deleted was no longer selected: the Object Inspector shows the form.
+    EXPECT_EQ(Window->Inspector().View().Selected(), Form->Root());
 }
