@@ -1,11 +1,13 @@
 #include "DesignedForm.hpp"
 
+#include "ComponentClipboard.hpp"
 #include "FormFile.hpp"
 #include "FormReader.hpp"
 #include "Forms.hpp"
 #include "OsFileNames.hpp"
 #include "TypInfo.hpp"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -18,11 +20,27 @@ PPropInfo IntegerProperty(const TComponent* component, const char16_t* name)
     return type && type->Kind == TTypeKind::tkInteger && prop->SetOrd ? prop : nullptr;
 }
 
-// Components read without a place of their own go in a cascade from the top-left corner.
+// Components read without a place of their own go in cascades of ten from the top-left corner,
+// each cascade right of the one before, so that every one can be reached.
 TDesignRect CascadePlace(int index)
 {
     const int step = 24 * (index % 10);
-    return {16 + step, 16 + step, DesignFrameWidth, DesignFrameHeight};
+    const int column = (DesignFrameWidth + 16 + 9 * 24) * (index / 10);
+    return {16 + column + step, 16 + step, DesignFrameWidth, DesignFrameHeight};
+}
+
+// The designer information's halves are 16-bit words, as the form file stores them.
+constexpr int MaxDesignPlace = 0xFFFF;
+
+std::int32_t DesignInfoOf(int left, int top)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::clamp(left, 0, MaxDesignPlace)) |
+                                     static_cast<std::uint32_t>(std::clamp(top, 0, MaxDesignPlace)) << 16);
+}
+
+bool HasOwnPlace(const TComponent* component)
+{
+    return IntegerProperty(component, u"Left") && IntegerProperty(component, u"Top");
 }
 
 bool SameFile(const String& a, const String& b)
@@ -41,27 +59,36 @@ TDesignedForm::TDesignedForm()
 {
     Reset();
     FSaved = Written();
+    FHistory.Reset(FSaved);
 }
 
 TDesignedForm::~TDesignedForm() = default;
 
 void TDesignedForm::Reset()
 {
-    FPlaces.clear();
     FFile = TTextFormFile{};
     FRoot = std::make_unique<TForm>(nullptr, 0);
     FRoot->SetName(u"Form1");
     FRoot->SetCaption(u"Form1");
-    FRoot->SetWidth(640);
-    FRoot->SetHeight(480);
+    FRoot->SetWidth(NewFormWidth);
+    FRoot->SetHeight(NewFormHeight);
     FRootClassName = FRoot->ClassName();
+}
+
+std::unique_ptr<TForm> TDesignedForm::RootOf(TFormObject stored)
+{
+    stored.ClassName = ClassOf<TForm>()->Name;
+    auto root = std::make_unique<TForm>(nullptr, 0);
+    root->SetName(stored.Name);
+    ReadRootComponent(root.get(), stored);
+    return root;
 }
 
 void TDesignedForm::Load(const String& path)
 {
     std::string bytes;
     TTextFormFile file = ReadFormFile(path, DefaultAnsiCodePage, &bytes);
-    TFormObject stored = file.Form;
+    const TFormObject& stored = file.Form;
     const auto fail = [&path](const String& why) {
         throw EReadError(u"Cannot read form file " + path + u": " + why);
     };
@@ -69,26 +96,27 @@ void TDesignedForm::Load(const String& path)
     // no form is not.
     if (TClass cls = GetClass(stored.ClassName); cls && !cls->InheritsFrom(ClassOf<TForm>()))
         fail(u"it holds a " + stored.ClassName + u", not a form");
-    const String rootClass = stored.ClassName;
-    stored.ClassName = ClassOf<TForm>()->Name;
-    auto root = std::make_unique<TForm>(nullptr, 0);
+    std::unique_ptr<TForm> root;
     try {
-        root->SetName(stored.Name);
-        ReadRootComponent(root.get(), stored);
+        root = RootOf(stored);
     } catch (const Exception& e) {
         fail(e.Message);
     }
-    FPlaces.clear();
     FRoot = std::move(root);
-    FRootClassName = rootClass;
+    FRootClassName = stored.ClassName;
+    // Components of a file written without their places get them here; the file is no different
+    // for that until it is saved.
     int unplaced = 0;
     for (TComponent* c : Components())
-        if (!IntegerProperty(c, u"Left") || !IntegerProperty(c, u"Top"))
-            FPlaces[c] = CascadePlace(unplaced++);
+        if (!HasOwnPlace(c) && c->GetDesignInfo() == 0) {
+            const TDesignRect r = CascadePlace(unplaced++);
+            c->SetDesignInfo(DesignInfoOf(r.Left, r.Top));
+        }
     FFileName = path;
     FSaved = Written();
     FFile = std::move(file);
     FFileBytes = std::move(bytes);
+    FHistory.Reset(FSaved);
 }
 
 std::vector<TComponent*> TDesignedForm::Components() const
@@ -111,24 +139,16 @@ TComponent* TDesignedForm::Drop(TClass cls, int x, int y)
     while (FRoot->FindComponent(base + IntToStr(n)))
         ++n;
     component->SetName(base + IntToStr(n));
-    PPropInfo left = IntegerProperty(component, u"Left");
-    PPropInfo top = IntegerProperty(component, u"Top");
-    if (left && top) {
-        SetOrdProp(component, left, x);
-        SetOrdProp(component, top, y);
-    } else {
-        FPlaces[component] = {x, y, DesignFrameWidth, DesignFrameHeight};
-    }
-    if (OnChange)
-        OnChange();
+    SetPlace(component, x, y);
+    Changed();
     return component;
 }
 
 TDesignRect TDesignedForm::Bounds(TComponent* component) const
 {
-    TDesignRect r{0, 0, DesignFrameWidth, DesignFrameHeight};
-    if (auto it = FPlaces.find(component); it != FPlaces.end())
-        r = it->second;
+    const auto info = static_cast<std::uint32_t>(component->GetDesignInfo());
+    TDesignRect r{static_cast<int>(info & 0xFFFFu), static_cast<int>(info >> 16), DesignFrameWidth,
+                  DesignFrameHeight};
     const auto read = [component](const char16_t* name, int& into) {
         if (PPropInfo prop = IntegerProperty(component, name))
             into = static_cast<int>(GetOrdProp(component, prop));
@@ -138,6 +158,133 @@ TDesignRect TDesignedForm::Bounds(TComponent* component) const
     read(u"Width", r.Width);
     read(u"Height", r.Height);
     return r;
+}
+
+TDesignRect TDesignedForm::FormArea() const
+{
+    const int width = FRoot->GetWidth(), height = FRoot->GetHeight();
+    return {0, 0, width > 0 ? width : NewFormWidth, height > 0 ? height : NewFormHeight};
+}
+
+bool TDesignedForm::CanResize(const TComponent* component)
+{
+    return IntegerProperty(component, u"Width") && IntegerProperty(component, u"Height");
+}
+
+void TDesignedForm::SetPlace(TComponent* component, int left, int top)
+{
+    left = std::clamp(left, 0, MaxDesignPlace);
+    top = std::clamp(top, 0, MaxDesignPlace);
+    if (HasOwnPlace(component)) {
+        SetOrdProp(component, IntegerProperty(component, u"Left"), left);
+        SetOrdProp(component, IntegerProperty(component, u"Top"), top);
+    } else {
+        component->SetDesignInfo(DesignInfoOf(left, top));
+    }
+}
+
+void TDesignedForm::SetSize(TComponent* component, int width, int height)
+{
+    if (!CanResize(component))
+        return;
+    SetOrdProp(component, IntegerProperty(component, u"Width"), std::max(width, MinimumSize));
+    SetOrdProp(component, IntegerProperty(component, u"Height"), std::max(height, MinimumSize));
+}
+
+void TDesignedForm::Delete(const std::vector<TComponent*>& components)
+{
+    if (components.empty())
+        return;
+    for (TComponent* c : components)
+        if (c && c->GetOwner() == FRoot.get())
+            delete c; // its owner lets go of it as it is freed
+    Changed();
+}
+
+std::vector<TComponent*> TDesignedForm::Paste(const std::vector<TFormObject>& objects)
+{
+    // All are made and read before any joins the form, so that a bad one leaves the form as it was.
+    std::vector<std::unique_ptr<TComponent>> made;
+    std::vector<String> names;
+    for (TFormObject object : objects) {
+        TClass cls = GetClass(object.ClassName);
+        if (!cls || !cls->InheritsFrom(ClassOf<TComponent>()) || cls->InheritsFrom(ClassOf<TForm>()))
+            throw EReadError(u"Cannot paste " + object.Name + u": " + object.ClassName +
+                             u" is not a registered component class");
+        std::unique_ptr<TObject> created(cls->Create(nullptr));
+        std::unique_ptr<TComponent> component(dynamic_cast<TComponent*>(created.get()));
+        created.release();
+        object.Name = UniqueComponentName(*FRoot, object.Name, names);
+        names.push_back(object.Name);
+        try {
+            component->SetName(object.Name);
+            ReadRootComponent(component.get(), object);
+        } catch (const Exception& e) {
+            throw EReadError(u"Cannot paste " + object.Name + u": " + e.Message);
+        }
+        made.push_back(std::move(component));
+    }
+    std::vector<TComponent*> pasted;
+    for (auto& component : made) {
+        FRoot->InsertComponent(component.get());
+        pasted.push_back(component.release());
+    }
+    if (!pasted.empty())
+        Changed();
+    return pasted;
+}
+
+std::vector<TFormObject> TDesignedForm::Written(const std::vector<TComponent*>& components) const
+{
+    std::vector<TFormObject> objects;
+    for (TComponent* c : Components())
+        if (std::find(components.begin(), components.end(), c) != components.end())
+            objects.push_back(FormOf(c));
+    return objects;
+}
+
+void TDesignedForm::BeginChange()
+{
+    ++FChangeDepth;
+}
+
+void TDesignedForm::EndChange()
+{
+    if (FChangeDepth > 0 && --FChangeDepth == 0 && FChangedInside) {
+        FChangedInside = false;
+        Changed();
+    }
+}
+
+void TDesignedForm::Changed()
+{
+    if (FChangeDepth > 0)
+        FChangedInside = true;
+    else
+        FHistory.Record(Written());
+    if (OnChange)
+        OnChange();
+}
+
+void TDesignedForm::Restore(const TFormObject& form)
+{
+    // The history holds writings of this form, which its classes read back.
+    std::unique_ptr<TForm> root = RootOf(form);
+    FRoot = std::move(root);
+    if (OnChange)
+        OnChange();
+}
+
+void TDesignedForm::Undo()
+{
+    if (CanUndo())
+        Restore(FHistory.Undo());
+}
+
+void TDesignedForm::Redo()
+{
+    if (CanRedo())
+        Restore(FHistory.Redo());
 }
 
 TComponent* TDesignedForm::ComponentAt(int x, int y) const
@@ -193,8 +340,7 @@ bool TDesignedForm::QueryClose(const std::function<TSaveAnswer()>& ask, const st
 
 void TDesignedForm::Modified()
 {
-    if (OnChange)
-        OnChange();
+    Changed();
 }
 
 TComponent* TDesignedForm::GetRoot()

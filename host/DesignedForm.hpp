@@ -1,12 +1,14 @@
-// The form being designed: its root and components, where each lies on the design surface, dropping
-// new ones, and whether it differs from what was last read or saved.
+// The form being designed: its root and components, where each lies on the design surface, dropping,
+// moving, sizing, deleting and pasting them, undoing and redoing those changes, and whether it
+// differs from what was last read or saved. A component whose class has no Left and Top keeps its
+// place in its designer information, which the form file stores as "Left" and "Top".
 #pragma once
 
 #include "DesignEditors.hpp"
 #include "FormText.hpp"
+#include "UndoHistory.hpp"
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,15 +47,48 @@ public:
     // Drops a component of the class with its top-left corner at (x, y), named as the designer names
     // it ("TDravon" gives the first free of "Dravon1", "Dravon2", ...).
     TComponent* Drop(TClass cls, int x, int y);
-    // Where the component lies: Left, Top, Width and Height when its class has them, otherwise the
-    // place it was dropped (or laid out when read) in the default size.
+    // Where the component lies: Left, Top, Width and Height when its class has them, otherwise its
+    // designer information's place in the default size.
     TDesignRect Bounds(TComponent* component) const;
+    // The form's own area on the surface: its Width x Height, or the size of a new form where the
+    // file gives none.
+    TDesignRect FormArea() const;
+    static constexpr int NewFormWidth = 640;
+    static constexpr int NewFormHeight = 480;
     // The topmost component at the point, or nullptr.
     TComponent* ComponentAt(int x, int y) const;
+    // Whether the component's class has a Width and Height that the designer may change.
+    static bool CanResize(const TComponent* component);
+    // Puts the component's top-left corner there (places are never left of or above the form's
+    // corner); sizes one that can be sized (at least MinimumSize).
+    void SetPlace(TComponent* component, int left, int top);
+    void SetSize(TComponent* component, int width, int height);
+    static constexpr int MinimumSize = 8;
+    // Frees the components.
+    void Delete(const std::vector<TComponent*>& components);
+    // Makes components of the objects (registered component classes), owned by the form and named
+    // so that no name is taken twice; returns them in order. Raises EReadError for an object of
+    // another class or with a property the class does not have, and then adds none.
+    std::vector<TComponent*> Paste(const std::vector<TFormObject>& objects);
+    // The objects of the components as the writer writes them, in the form's order.
+    std::vector<TFormObject> Written(const std::vector<TComponent*>& components) const;
+
+    // Changes made between BeginChange and the matching EndChange are one step of the undo
+    // history (a drag, a dialog); outside of them each change is a step of its own.
+    void BeginChange();
+    void EndChange();
+    // Records the form as it is now as a step when it differs from the last one; runs OnChange.
+    void Changed();
+    bool CanUndo() const { return FHistory.CanUndo(); }
+    bool CanRedo() const { return FHistory.CanRedo(); }
+    // Goes back to the form before the last step, or forward again. The components are made anew:
+    // their pointers change, their names stay.
+    void Undo();
+    void Redo();
 
     // What property editors report to; its Modified runs the change handler.
     IDesigner* Designer() { return this; }
-    // Runs after each change the form learns of (a drop, an editor's Modified).
+    // Runs after each change the form learns of (a drop, a move, an editor's Modified, an undo).
     std::function<void()> OnChange;
 
     // The file the form was read from or last saved to; empty for a new form.
@@ -81,11 +116,16 @@ private:
     TComponent* GetRoot() override;
     TFormObject Written() const;
     void Reset();
+    // A root made from the writing of a form; raises what the reader raises.
+    static std::unique_ptr<TForm> RootOf(TFormObject stored);
+    void Restore(const TFormObject& form);
 
     std::unique_ptr<TForm> FRoot;
     String FRootClassName; // as the file names it, written back unchanged
-    std::map<const TComponent*, TDesignRect> FPlaces;
     String FFileName;
+    TUndoHistory FHistory;
+    int FChangeDepth = 0;
+    bool FChangedInside = false;
     TFormObject FSaved;
     TTextFormFile FFile;    // the text last read or saved, whose lines a save keeps
     std::string FFileBytes; // the bytes of FFileName as last read or saved, which a save expects to find

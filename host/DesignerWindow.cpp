@@ -2,10 +2,12 @@
 
 #include "Dialogs.hpp"
 
+#include <algorithm>
+
 TDesignerWindow::TDesignerWindow(std::vector<TPaletteTab> palette, TDesignedForm& form)
     : TForm(nullptr, 0), FForm(form), FSaveButton(new TSpeedButton(this)),
-      FPalette(new TPaletteBar(this, std::move(palette))), FInspector(new TInspectorGrid(this, form)),
-      FSurface(new TDesignSurface(this, form, *FPalette))
+      FPalette(new TPaletteBar(this, std::move(palette))), FComponentList(new TComboBox(this)),
+      FInspector(new TInspectorGrid(this, form)), FSurface(new TDesignSurface(this, form, *FPalette))
 {
     SetName(u"Designer");
     SetPosition(poScreenCenter);
@@ -23,23 +25,28 @@ TDesignerWindow::TDesignerWindow(std::vector<TPaletteTab> palette, TDesignedForm
     FPalette->SetBounds(paletteLeft, Gap, ClientWidth - paletteLeft - Gap, TPaletteBar::Height);
     FPalette->SetParent(this);
 
-    const int top = 2 * Gap + TPaletteBar::Height;
+    FComponentList->SetName(u"ComponentList");
+    FComponentList->SetStyle(csDropDownList);
+    FComponentList->SetDropDownCount(16);
+    FComponentList->SetOnSelect({this, ComponentChosen});
+    FComponentList->SetParent(this);
+
     FInspector->SetName(u"Inspector");
-    FInspector->SetBounds(Gap, top, InspectorWidth, ClientHeight - top - Gap);
     FInspector->SetParent(this);
 
-    const int surfaceLeft = 2 * Gap + InspectorWidth;
     FSurface->SetName(u"Surface");
-    FSurface->SetBounds(surfaceLeft, top, ClientWidth - surfaceLeft - Gap, ClientHeight - top - Gap);
     FSurface->SetParent(this);
+    ClientSizeChanged(ClientWidth, ClientHeight);
 
     FSurface->OnSelect = [this] { SelectionChanged(); };
+    FSurface->OnBeforeEdit = [this] { FInspector->CommitTyped(); };
     FInspector->OnValueChanged = [this] {
         FSurface->Invalidate();
         UpdateCaption();
     };
     FForm.OnChange = [this] { FormChanged(); };
     FInspector->Select(FSurface->Selection());
+    FillComponentList();
     UpdateCaption();
 }
 
@@ -48,18 +55,61 @@ TDesignerWindow::~TDesignerWindow()
     FForm.OnChange = nullptr;
 }
 
+void TDesignerWindow::Resize()
+{
+    const int width = std::max(GetClientWidth(), 2 * InspectorWidth);
+    const int height = std::max(GetClientHeight(), 2 * TPaletteBar::Height);
+    const int paletteLeft = 2 * Gap + SaveButtonWidth;
+    FPalette->SetBounds(paletteLeft, Gap, width - paletteLeft - Gap, TPaletteBar::Height);
+    const int top = 2 * Gap + TPaletteBar::Height;
+    FComponentList->SetBounds(Gap, top, InspectorWidth, ComponentListHeight);
+    const int inspectorTop = top + ComponentListHeight + Gap;
+    FInspector->SetBounds(Gap, inspectorTop, InspectorWidth, height - inspectorTop - Gap);
+    const int surfaceLeft = 2 * Gap + InspectorWidth;
+    FSurface->SetBounds(surfaceLeft, top, width - surfaceLeft - Gap, height - top - Gap);
+}
+
 void TDesignerWindow::FormChanged()
 {
     // An editor reports while it works: its rows are read again once it has returned.
+    FSurface->UpdateRange();
     FSurface->Invalidate();
     FInspector->Invalidate();
+    FillComponentList();
     UpdateCaption();
 }
 
 void TDesignerWindow::SelectionChanged()
 {
     FInspector->Select(FSurface->Selection());
+    FillComponentList();
     UpdateCaption();
+}
+
+void TDesignerWindow::FillComponentList()
+{
+    const auto title = [](const TComponent* c) { return c->GetName() + u": " + c->ClassName(); };
+    TStrings* items = FComponentList->GetItems();
+    items->Clear();
+    items->Add(title(FForm.Root()));
+    int chosen = 0;
+    for (TComponent* c : FForm.Components()) {
+        if (c == FSurface->Selection())
+            chosen = items->Count();
+        items->Add(title(c));
+    }
+    FComponentList->ItemsChanged();
+    FComponentList->SetItemIndex(chosen);
+}
+
+void TDesignerWindow::ComponentChosen(TObject* self, TObject* /*sender*/)
+{
+    auto& window = *static_cast<TDesignerWindow*>(self);
+    const int index = window.FComponentList->GetItemIndex();
+    const auto components = window.FForm.Components();
+    window.FSurface->Select(index >= 1 && index <= static_cast<int>(components.size())
+                                ? components[static_cast<std::size_t>(index - 1)]
+                                : nullptr);
 }
 
 void TDesignerWindow::UpdateCaption()

@@ -142,6 +142,13 @@ void TInspectorGrid::RunDialog()
                 Grid.OnValueChanged();
         }
     } after{*this};
+    // What the dialog sets is one change.
+    struct Step
+    {
+        TDesignedForm& Form;
+        explicit Step(TDesignedForm& form) : Form(form) { Form.BeginChange(); }
+        ~Step() { Form.EndChange(); }
+    } step{FForm};
     FView.Edit(FChosen);
 }
 
@@ -205,6 +212,63 @@ void TInspectorGrid::Paint(TCanvas& canvas)
         canvas.MoveTo(NameWidth, r.Top);
         canvas.LineTo(NameWidth, r.Bottom);
     }
+    PaintHint(canvas);
+}
+
+void TInspectorGrid::PaintHint(TCanvas& canvas)
+{
+    if (FHintLine < 0 || FHintLine >= static_cast<int>(FView.Lines().size()))
+        return;
+    const String& value = FView.Lines()[static_cast<std::size_t>(FHintLine)].Value;
+    const TRect cell = ValueRect(FHintLine);
+    if (value.empty() || canvas.TextExtent(value).cx <= cell.Width() - 6)
+        return;
+    // The whole text in lines as wide as the grid, in a box below the line.
+    std::vector<String> pieces;
+    const int room = GetWidth() - 14;
+    String piece;
+    for (char16_t c : value) {
+        if (!piece.empty() && canvas.TextExtent(piece + c).cx > room) {
+            pieces.push_back(piece);
+            piece.clear();
+        }
+        piece += c;
+    }
+    pieces.push_back(piece);
+    const int lineHeight = canvas.TextExtent(value).cy;
+    const int top = LineRect(FHintLine).Bottom;
+    const TRect box = Rect(2, top, GetWidth() - 2, top + 6 + lineHeight * static_cast<int>(pieces.size()));
+    canvas.Brush()->Color = clInfoBk;
+    canvas.FillRect(box);
+    canvas.Brush()->Color = clBlack;
+    canvas.FrameRect(box);
+    canvas.Font()->SetColor(clInfoText);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        canvas.TextRect(box, box.Left + 4, box.Top + 3 + lineHeight * static_cast<int>(i), pieces[i]);
+    canvas.Font()->SetColor(clWindowText);
+}
+
+void TInspectorGrid::MouseMove(int x, int y)
+{
+    int line = -1;
+    if (x > NameWidth && y >= HeaderHeight) {
+        line = (y - HeaderHeight) / RowHeight;
+        // The chosen line shows its value in its editor.
+        if (line >= static_cast<int>(FView.Lines().size()) || line == FChosen)
+            line = -1;
+    }
+    if (line != FHintLine) {
+        FHintLine = line;
+        Invalidate();
+    }
+}
+
+void TInspectorGrid::MouseLeave()
+{
+    if (FHintLine >= 0) {
+        FHintLine = -1;
+        Invalidate();
+    }
 }
 
 void TInspectorGrid::MouseDown(TMouseButton button, int x, int y)
@@ -214,6 +278,7 @@ void TInspectorGrid::MouseDown(TMouseButton button, int x, int y)
     const int line = (y - HeaderHeight) / RowHeight;
     if (line >= static_cast<int>(FView.Lines().size()))
         return;
+    FHintLine = -1;
     CommitTyped();
     if (FView.Lines()[static_cast<std::size_t>(line)].CanExpand() && x < NameWidth) {
         const TRect box = ExpanderRect(line);
@@ -222,8 +287,20 @@ void TInspectorGrid::MouseDown(TMouseButton button, int x, int y)
             FChosen = line;
             PlaceEditors();
             Invalidate();
+            FocusEditor();
             return;
         }
     }
     ChooseLine(line);
+    FocusEditor();
+}
+
+void TInspectorGrid::FocusEditor()
+{
+    if (FEdit->GetVisible()) {
+        FEdit->SetFocus();
+        FEdit->SelectAll();
+    } else if (FCombo->GetVisible()) {
+        FCombo->SetFocus();
+    }
 }

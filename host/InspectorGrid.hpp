@@ -48,11 +48,20 @@ public:
     // Runs after a value was set or a dialog ran.
     std::function<void()> OnValueChanged;
 
+    // The line whose value is under the mouse: a value too long for its cell shows whole in a hint
+    // below it; -1 for none.
+    int HintLine() const { return FHintLine; }
+
     void Paint(TCanvas& canvas) override;
     void MouseDown(TMouseButton button, int x, int y) override;
+    void MouseMove(int x, int y) override;
+    void MouseLeave() override;
 
 private:
     void PlaceEditors();
+    void PaintHint(TCanvas& canvas);
+    // The chosen line's editor takes the keyboard, its text selected, so that typing replaces it.
+    void FocusEditor();
     void SetLine(int line, const String& text);
     void RunDialog();
     static void ComboSelected(TObject* self, TObject* sender);
@@ -61,6 +70,7 @@ private:
     TDesignedForm& FForm;
     TInspectorView FView;
     int FChosen = -1;
+    int FHintLine = -1;
     TEdit* FEdit;
     TComboBox* FCombo;
     TSpeedButton* FDialogButton;

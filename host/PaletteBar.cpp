@@ -149,3 +149,11 @@ void TPaletteBar::MouseMove(int x, int y)
         Invalidate();
     }
 }
+
+void TPaletteBar::MouseLeave()
+{
+    if (FHot >= 0) {
+        FHot = -1;
+        Invalidate();
+    }
+}

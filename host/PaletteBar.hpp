@@ -42,6 +42,8 @@ public:
     void Paint(TCanvas& canvas) override;
     void MouseDown(TMouseButton button, int x, int y) override;
     void MouseMove(int x, int y) override;
+    // The hint goes with the mouse, whichever way it leaves.
+    void MouseLeave() override;
 
 private:
     int ButtonAt(int x, int y) const;

@@ -225,3 +225,39 @@ TEST_F(DialogWindowTest, TheOwnerWindowWaitsWhileTheDialogIsUp)
     EXPECT_TRUE(IsWindowEnabled(ownerWindow));
     EXPECT_TRUE(IsWindowVisible(ownerWindow));
 }
+
+TEST_F(DialogWindowTest, TheFillModeListOpensWithItsThreeItemsAndTheMouseChoosesOne)
+{
+    EXPECT_EQ(Run([&](HWND form) {
+                  HWND combo = ChildOfClass(form, L"ComboBox");
+                  const auto itemHeight = static_cast<int>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+                  ASSERT_GT(itemHeight, 1);
+                  // The OS's own account of the list: as wide as the box, three items and its border.
+                  RECT dropped{};
+                  SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+                  EXPECT_EQ(dropped.right - dropped.left, 97);
+                  EXPECT_EQ(dropped.bottom - dropped.top, 3 * itemHeight + 2 * GetSystemMetrics(SM_CYBORDER));
+
+                  // The arrow opens the list the OS shows below the box; a click on its third line
+                  // chooses bfTile.
+                  const RECT box = ChildRect(combo);
+                  ClickAt(form, box.right - 6, (box.top + box.bottom) / 2);
+                  COMBOBOXINFO info{};
+                  info.cbSize = sizeof info;
+                  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+                  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(info.hwndList) != FALSE; }))
+                      << "the arrow opened no list";
+                  RECT list{};
+                  GetWindowRect(info.hwndList, &list);
+                  EXPECT_EQ(list.bottom - list.top, 3 * itemHeight + 2 * GetSystemMetrics(SM_CYBORDER));
+                  EXPECT_EQ(list.right - list.left, 97);
+                  ClickScreen(list.left + 20, list.top + 1 + 2 * itemHeight + itemHeight / 2);
+                  EXPECT_TRUE(WaitUntil([&] { return TextOf(combo) == L"bfTile"; })) << TextOf(combo).size();
+                  EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(info.hwndList); }));
+                  Settle(form);
+                  ClickControl(form, *Dialog->SBOK);
+              }),
+              mrOk);
+    EXPECT_EQ(Dialog->CBFillMode->GetText(), u"bfTile");
+    EXPECT_EQ(Dialog->CBFillMode->GetItemIndex(), 2);
+}

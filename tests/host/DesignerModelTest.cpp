@@ -124,8 +124,13 @@ TEST_F(DesignerModel, DroppedComponentsAreNamedAsTheDesignerNamesThemAndLieWhere
     EXPECT_EQ(r.Top, 40);
     EXPECT_EQ(r.Width, DesignFrameWidth);
     EXPECT_EQ(r.Height, DesignFrameHeight);
-    // The chart classes have no Left and Top: nothing about the place is written.
-    EXPECT_EQ(FormToText(WriteComponentTree(Form->Root())).find("Left = 300"), std::string::npos);
+    // The chart classes have no Left and Top: the place is their designer information, written as
+    // the pseudo-properties Left and Top.
+    EXPECT_EQ(b->GetDesignInfo(), 40 << 16 | 300);
+    EXPECT_NE(FormToText(WriteComponentTree(Form->Root()))
+                  .find("  object Dravon2: TDravon\r\n    Left = 300\r\n    Top = 40\r\n  end"),
+              std::string::npos)
+        << FormToText(WriteComponentTree(Form->Root()));
 
     // A name freed up is taken again.
     delete a;
@@ -237,7 +242,7 @@ TEST_F(DesignerModel, ARefusedValueGivesTheEditorsMessageAndKeepsTheOldValue)
 
 TEST_F(DesignerModel, TheDialogsOkShowsTheNewValuesAndMarksTheFormChanged)
 {
-    TComponent* chart = DropDravon();
+    TComponent* chart = DropDravon(0, 0);
     Form->Save(UTF8Decode((Dir / "f.dfm").string()));
     ASSERT_FALSE(Form->IsModified());
     TInspectorView view = InspectorOf(chart);

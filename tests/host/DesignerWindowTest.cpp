@@ -5,6 +5,8 @@
 #include "DesignPalette.hpp"
 #include "DesignSession.hpp"
 #include "DesignerCommands.hpp"
+#include "FormFile.hpp"
+#include "FormText.hpp"
 #include "HeadlessInput.hpp"
 
 #include <gtest/gtest.h>
@@ -64,6 +66,10 @@ TEST_F(DesignerWindowTest, PaletteButtonsCarryTheClassesInOrderWithTheirNamesAsH
     palette.MouseMove(second.Left + 1, second.Top + 1);
     EXPECT_EQ(palette.HotButton(), 1);
     palette.MouseMove(second.Left - 1, second.Top - 5);
+    EXPECT_EQ(palette.HotButton(), -1);
+    // Leaving the bar from over a button takes the hint away.
+    palette.MouseMove(second.Left + 1, second.Top + 1);
+    palette.MouseLeave();
     EXPECT_EQ(palette.HotButton(), -1);
     // A second click on the chosen button puts it back.
     palette.MouseDown(mbLeft, second.Left + 1, second.Top + 1);
@@ -162,4 +168,75 @@ TEST(DesignCommand, WithoutAWindowToShowItSaysSoOnStandardErrorAndExitsWithOne)
     EXPECT_EQ(c.Code, 1);
     EXPECT_NE(c.Err.find("cannot show the designer"), std::string::npos) << c.Err;
     EXPECT_EQ(c.Out, "");
+}
+
+TEST_F(DesignerWindowTest, TheComponentListNamesTheFormAndEachComponentAndChoosingOneSelectsIt)
+{
+    TComponent* first = DropWithPalette(0, 40, 30);
+    TComponent* second = DropWithPalette(1, 300, 30);
+    TComboBox& list = Window->ComponentList();
+    EXPECT_EQ(list.GetItems()->Items(), (std::vector<String>{u"Form1: TForm", u"Dravon1: TDravon",
+                                                             u"ImpedanceDiagram1: TImpedanceDiagram"}));
+    EXPECT_EQ(list.GetItemIndex(), 2) << "the new component is the one selected";
+    list.Select(1);
+    EXPECT_EQ(Window->Inspector().View().Selected(), first);
+    EXPECT_TRUE(Window->Surface().Editor().IsSelected(first));
+    list.Select(0);
+    EXPECT_EQ(Window->Inspector().View().Selected(), Form->Root());
+    Window->Surface().Select(second);
+    EXPECT_EQ(list.GetItemIndex(), 2);
+}
+
+TEST_F(DesignerWindowTest, TheFormAndTheObjectInspectorFollowTheWindowsSizeAndTheRangeTheFormsSize)
+{
+    Window->ClientSizeChanged(1200, 900);
+    const TControl& surface = Window->Surface();
+    EXPECT_EQ(surface.GetLeft() + surface.GetWidth(), 1200 - TDesignerWindow::Gap);
+    EXPECT_EQ(surface.GetTop() + surface.GetHeight(), 900 - TDesignerWindow::Gap);
+    EXPECT_EQ(Window->Inspector().GetTop() + Window->Inspector().GetHeight(), 900 - TDesignerWindow::Gap);
+    EXPECT_EQ(Window->Palette().GetWidth(), 1200 - Window->Palette().GetLeft() - TDesignerWindow::Gap);
+    // The new form is 640 x 480; a component beyond it widens the range.
+    EXPECT_EQ(Window->Surface().GetRangeWidth(), 640 + TDesignSurface::Margin);
+    EXPECT_EQ(Window->Surface().GetRangeHeight(), 480 + TDesignSurface::Margin);
+    DropWithPalette(0, 900, 30);
+    EXPECT_EQ(Window->Surface().GetRangeWidth(), 900 + DesignFrameWidth + TDesignSurface::Margin);
+}
+
+TEST_F(DesignerWindowTest, TheValueHintFollowsTheMouseOverValuesOfLinesNotChosenAndLeavesWithIt)
+{
+    DropWithPalette(0, 40, 30);
+    TInspectorGrid& grid = Window->Inspector();
+    const int line2 = TInspectorGrid::HeaderHeight + 2 * TInspectorGrid::RowHeight + 5;
+    grid.MouseMove(200, line2);
+    EXPECT_EQ(grid.HintLine(), 2);
+    grid.MouseMove(60, line2); // over the name
+    EXPECT_EQ(grid.HintLine(), -1);
+    grid.MouseMove(200, line2);
+    grid.MouseLeave();
+    EXPECT_EQ(grid.HintLine(), -1);
+    ClickLine(2);
+    grid.MouseMove(200, line2); // its editor shows the value
+    EXPECT_EQ(grid.HintLine(), -1);
+}
+
+TEST_F(DesignerWindowTest, TextTypedInTheInspectorIsSetBeforeAKeyOnTheFormDeletesOrUndoes)
+{
+    DropWithPalette(0, 40, 30);
+    ClickLine(2); // Title
+    Window->Inspector().ValueEdit().SetText(u"Sales");
+    std::uint16_t del = vkDelete;
+    Window->Surface().KeyDown(del, {});
+    EXPECT_EQ(del, 0);
+    EXPECT_TRUE(Form->Components().empty());
+    EXPECT_EQ(Window->Inspector().View().Selected(), Form->Root());
+    // Undo brings the component back with the title that was typed, then without it.
+    std::uint16_t z = 'Z';
+    Window->Surface().KeyDown(z, {ssCtrl});
+    ASSERT_EQ(Form->Components().size(), 1u);
+    EXPECT_NE(FormToText(FormOf(Form->Root())).find("Title = 'Sales'"), std::string::npos);
+    z = 'Z';
+    Window->Surface().KeyDown(z, {ssCtrl});
+    EXPECT_EQ(FormToText(FormOf(Form->Root())).find("Sales"), std::string::npos);
+    // What was deleted was no longer selected: the Object Inspector shows the form.
+    EXPECT_EQ(Window->Inspector().View().Selected(), Form->Root());
 }

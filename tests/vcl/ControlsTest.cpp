@@ -4,6 +4,7 @@
 #include "ExtCtrls.hpp"
 #include "Forms.hpp"
 #include "StdCtrls.hpp"
+#include "TypInfo.hpp"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +173,19 @@ TEST_F(ControlsTest, ComboBoxTextAndChosenItemAgree)
     EXPECT_EQ(combo->GetText(), u"bfTile");
     EXPECT_THROW(combo->SetItemIndex(3), EInvalidOperation);
     EXPECT_EQ(combo->GetItemIndex(), 2);
+}
+
+TEST_F(ControlsTest, ComboBoxListShowsEightItemsUnlessToldOtherwiseAndAtLeastOne)
+{
+    auto* combo = new TComboBox(&Form);
+    EXPECT_EQ(combo->GetDropDownCount(), 8);
+    PPropInfo prop = GetPropInfo(combo, u"DropDownCount");
+    ASSERT_NE(prop, nullptr);
+    EXPECT_TRUE(prop->HasDefault && prop->Default == 8) << "the form writer leaves the default out";
+    combo->SetDropDownCount(3);
+    EXPECT_EQ(GetOrdProp(combo, prop), 3);
+    EXPECT_THROW(combo->SetDropDownCount(0), EInvalidOperation);
+    EXPECT_EQ(combo->GetDropDownCount(), 3);
 }
 
 } // namespace

@@ -28,6 +28,22 @@ public:
     void SetValue(const String& value) override;
 };
 
+// Colours (the integer type named TColor): a value by its identifier (clBtnFace) where it has one,
+// otherwise as the number; the named colours offered as a list; a name or a number may be typed.
+class DESIGNIDE_API TColorProperty : public TIntegerProperty
+{
+    PUBLISHED_CLASS(TColorProperty, TIntegerProperty);
+
+public:
+    TColorProperty() = default;
+    ~TColorProperty() override;
+    TPropertyAttributes GetAttributes() override;
+    String GetValue() override;
+    void GetValues(const std::function<void(const String&)>& proc) override;
+    using TPropertyEditor::SetValue;
+    void SetValue(const String& value) override;
+};
+
 // Enumerations by their value names, offered as a list.
 class DESIGNIDE_API TEnumProperty : public TOrdinalProperty
 {

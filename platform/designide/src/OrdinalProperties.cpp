@@ -1,6 +1,8 @@
 // The editors of ordinal properties: integers, enumerations and Booleans.
 #include "StandardEditors.hpp"
 
+#include "IntegerConsts.hpp"
+
 PUBLISHED_TABLE(TOrdinalProperty)
 TOrdinalProperty::~TOrdinalProperty() = default;
 
@@ -34,6 +36,38 @@ void TIntegerProperty::SetValue(const String& value)
         throw EPropertyError(u"Value must be between " + IntToStr(type->MinValue) + u" and " +
                              IntToStr(type->MaxValue));
     SetOrdValue(v);
+}
+
+PUBLISHED_TABLE(TColorProperty)
+TColorProperty::~TColorProperty() = default;
+
+TPropertyAttributes TColorProperty::GetAttributes()
+{
+    return {paMultiSelect, paValueList, paRevertable};
+}
+
+String TColorProperty::GetValue()
+{
+    const NativeInt value = GetOrdValue();
+    String ident;
+    if (const TIntToIdent toIdent = FindIntToIdent(GetPropInfo()->PropType); toIdent && toIdent(value, ident))
+        return ident;
+    return IntToStr(value);
+}
+
+void TColorProperty::GetValues(const std::function<void(const String&)>& proc)
+{
+    for (const String& name : FindIntegerIdents(GetPropInfo()->PropType))
+        proc(name);
+}
+
+void TColorProperty::SetValue(const String& value)
+{
+    NativeInt color = 0;
+    if (const TIdentToInt toInt = FindIdentToInt(GetPropInfo()->PropType); toInt && toInt(value, color))
+        SetOrdValue(color);
+    else
+        TIntegerProperty::SetValue(value);
 }
 
 PUBLISHED_TABLE(TEnumProperty)

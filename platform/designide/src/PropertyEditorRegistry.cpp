@@ -57,6 +57,10 @@ TPropertyEditorClass DefaultEditorClass(PTypeInfo type)
 {
     switch (type->Kind) {
     case TTypeKind::tkInteger:
+        // The IDE's own editor for colours, found by the type's name as types are across modules.
+        if (LowerCase(type->Name) == u"tcolor")
+            return ClassOf<TColorProperty>();
+        return ClassOf<TIntegerProperty>();
     case TTypeKind::tkInt64:
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar:

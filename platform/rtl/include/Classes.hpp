@@ -58,8 +58,16 @@ public:
     virtual void SetParentComponent(TComponent* /*parent*/) {}
     virtual TComponent* GetParentComponent() const { return nullptr; }
 
+    // Where the form designer shows a component that has no bounds of its own: the left edge in the
+    // low 16 bits, the top edge in the high 16 bits. It streams as the defined properties "Left"
+    // and "Top", each only when not 0.
+    std::int32_t GetDesignInfo() const { return FDesignInfo; }
+    void SetDesignInfo(std::int32_t value) { FDesignInfo = value; }
+    void DefineProperties(TFiler& filer) override;
+
 private:
     TComponent* FOwner = nullptr;
+    std::int32_t FDesignInfo = 0;
     String FName;
     std::vector<TComponent*> FComponents;
 };

@@ -5,9 +5,15 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace {
-using TConsts = std::pair<TIdentToInt, TIntToIdent>;
+struct TConsts
+{
+    TIdentToInt ToInt;
+    TIntToIdent ToIdent;
+    std::vector<String> Idents;
+};
 
 std::map<String, TConsts>& Registry()
 {
@@ -24,9 +30,11 @@ const TConsts* Find(PTypeInfo type)
 }
 } // namespace
 
-void RegisterIntegerConsts(PTypeInfo integerType, TIdentToInt identToInt, TIntToIdent intToIdent)
+void RegisterIntegerConsts(PTypeInfo integerType, TIdentToInt identToInt, TIntToIdent intToIdent,
+                           std::vector<String> idents)
 {
-    Registry()[LowerCase(integerType->Name)] = {std::move(identToInt), std::move(intToIdent)};
+    Registry()[LowerCase(integerType->Name)] = {std::move(identToInt), std::move(intToIdent),
+                                                std::move(idents)};
 }
 
 void UnregisterIntegerConsts(PTypeInfo integerType)
@@ -37,13 +45,19 @@ void UnregisterIntegerConsts(PTypeInfo integerType)
 TIdentToInt FindIdentToInt(PTypeInfo integerType)
 {
     const TConsts* c = Find(integerType);
-    return c ? c->first : TIdentToInt();
+    return c ? c->ToInt : TIdentToInt();
 }
 
 TIntToIdent FindIntToIdent(PTypeInfo integerType)
 {
     const TConsts* c = Find(integerType);
-    return c ? c->second : TIntToIdent();
+    return c ? c->ToIdent : TIntToIdent();
+}
+
+std::vector<String> FindIntegerIdents(PTypeInfo integerType)
+{
+    const TConsts* c = Find(integerType);
+    return c ? c->Idents : std::vector<String>();
 }
 
 bool IdentToInt(const String& ident, NativeInt& value, const std::vector<TIdentMapEntry>& map)

@@ -7,6 +7,7 @@
 #include "Graphics.hpp"
 #include "VclApi.hpp"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,40 @@ constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
 
 class TWinControl;
+
+// The modifier keys held with a key or mouse action.
+enum TShiftStateItem : std::uint8_t
+{
+    ssShift,
+    ssAlt,
+    ssCtrl
+};
+
+class TShiftState
+{
+public:
+    constexpr TShiftState() = default;
+    constexpr TShiftState(std::initializer_list<TShiftStateItem> members)
+    {
+        for (auto m : members)
+            FBits |= static_cast<std::uint8_t>(1u << m);
+    }
+    constexpr bool Contains(TShiftStateItem m) const { return FBits >> m & 1u; }
+    constexpr TShiftState& operator<<(TShiftStateItem m)
+    {
+        FBits |= static_cast<std::uint8_t>(1u << m);
+        return *this;
+    }
+    constexpr bool operator==(const TShiftState& o) const { return FBits == o.FBits; }
+    constexpr bool operator!=(const TShiftState& o) const { return FBits != o.FBits; }
+
+private:
+    std::uint8_t FBits = 0;
+};
+
+// Virtual key codes of the keys a control may handle, as the OS numbers them.
+constexpr std::uint16_t vkBack = 0x08, vkTab = 0x09, vkReturn = 0x0D, vkEscape = 0x1B, vkLeft = 0x25,
+                        vkUp = 0x26, vkRight = 0x27, vkDown = 0x28, vkDelete = 0x2E;
 
 enum TMouseButton : std::uint8_t
 {
@@ -42,7 +77,15 @@ public:
     virtual void Changed() = 0;
     // The control is being freed; the peer lets go of it and frees what it made for it.
     virtual void ControlDestroying() = 0;
+    // Gives the control's window the keyboard focus; whether it has it.
+    virtual void SetFocus();
+    virtual bool Focused() const;
+    // Selects `length` characters of a text field's window from `start` (-1: to the end).
+    virtual void SelectText(int start, int length);
 };
+
+// The modifier keys held now, as the window backend in use knows them (none in the headless one).
+VCL_API TShiftState GetShiftState();
 
 class VCL_API TControl : public TComponent
 {
@@ -85,6 +128,8 @@ public:
     virtual void MouseDown(TMouseButton button, int x, int y);
     virtual void MouseMove(int x, int y);
     virtual void MouseUp(TMouseButton button, int x, int y);
+    // The mouse has left the control (after moves over it).
+    virtual void MouseLeave();
 
     // The backend's peer of a shown control, or nullptr.
     TControlPeer* GetPeer() const { return FPeer; }
@@ -160,6 +205,15 @@ public:
     // Whether Tab stops at the control; the first such control of a form has the focus when it
     // opens. A control that has no text field or state of its own for the keyboard says false.
     virtual bool GetTabStop() const { return true; }
+
+    // Gives the control the keyboard focus; a control without a backend's window has none.
+    void SetFocus();
+    bool Focused() const;
+    // A key pressed while the control has the focus; a control that handles it sets `key` to 0.
+    virtual void KeyDown(std::uint16_t& key, TShiftState shift);
+    // Whether the control takes the keys, arrow keys too, while it has the focus, which a click on
+    // it then gives it (a control of the backend's own window; the OS's controls take their own).
+    virtual bool WantsKeys() const { return false; }
 
 private:
     friend class TControl;

@@ -91,6 +91,13 @@ public:
     int GetTextHeight() const { return FTextHeight; }
     void SetTextHeight(int value) { FTextHeight = value; }
 
+    // The client area's size as the window backend shows it: the backend tells of each change
+    // (the user sizing the window), after which Resize lays the form out; 0 before it is shown.
+    int GetClientWidth() const { return FClientWidth; }
+    int GetClientHeight() const { return FClientHeight; }
+    void ClientSizeChanged(int width, int height);
+    virtual void Resize();
+
 private:
     friend class TFormResourceLoad;
     void ReadFormResource();
@@ -102,6 +109,36 @@ private:
     bool FScaled = true;
     int FPixelsPerInch = 96;
     int FTextHeight = 13;
+    int FClientWidth = 0;
+    int FClientHeight = 0;
+};
+
+// A windowed control whose content can be larger than the control: scroll bars show where it is,
+// and the content is painted and takes the mouse in its own coordinates, moved by the scroll
+// position.
+class VCL_API TScrollingWinControl : public TWinControl
+{
+    PUBLISHED_CLASS(TScrollingWinControl, TWinControl);
+
+public:
+    explicit TScrollingWinControl(TComponent* owner);
+    ~TScrollingWinControl() override;
+
+    // The content's size; the scroll bars show while it is larger than the control's client area.
+    int GetRangeWidth() const { return FRangeWidth; }
+    int GetRangeHeight() const { return FRangeHeight; }
+    void SetRange(int width, int height);
+    // The content's point at the client area's top-left corner; the backend keeps it within the
+    // range, and a backend without windows leaves it as set.
+    int GetScrollX() const { return FScrollX; }
+    int GetScrollY() const { return FScrollY; }
+    void ScrollTo(int x, int y);
+
+private:
+    int FRangeWidth = 0;
+    int FRangeHeight = 0;
+    int FScrollX = 0;
+    int FScrollY = 0;
 };
 
 // The application: owner of the forms and dialogs that have no other, and the event dispatch's

@@ -75,12 +75,16 @@ public:
     void SetOnSelect(const TNotifyEvent& value) { FOnSelect = value; }
     int GetItemHeight() const { return FItemHeight; }
     void SetItemHeight(int value) { FItemHeight = value; }
+    // How many items the dropped list shows at most; fewer items give a shorter list.
+    int GetDropDownCount() const { return FDropDownCount; }
+    void SetDropDownCount(int value);
 
 private:
     TComboBoxStyle FStyle = csDropDown;
     std::unique_ptr<TStrings> FItems;
     int FItemIndex = -1;
     int FItemHeight = 13;
+    int FDropDownCount = 8;
     TNotifyEvent FOnSelect;
 };
 
@@ -101,6 +105,9 @@ public:
     using TControl::SetOnClick;
     using TControl::SetParentFont;
     using TControl::SetText;
+
+    // Selects the whole text, as the window shows it.
+    void SelectAll();
 };
 
 // A caption without a window of its own. With AutoSize it fits its size to the text where a window

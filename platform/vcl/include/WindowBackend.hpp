@@ -8,6 +8,7 @@
 
 class TForm;
 class TOpenDialog;
+class TShiftState;
 
 class VCL_API TWindowBackend : private TUncopyable
 {
@@ -25,6 +26,15 @@ public:
     // A form shown and hidden without a modal loop of its own; nothing in a backend without windows.
     virtual void ShowForm(TForm& form);
     virtual void HideForm(TForm& form);
+    // The modifier keys held now; none in a backend without a keyboard.
+    virtual TShiftState ShiftState() const;
+    // The clipboard's text (empty when it holds none), and replacing what it holds by a text. A
+    // backend without the OS's clipboard keeps one of its own.
+    virtual String ClipboardText();
+    virtual void SetClipboardText(const String& text);
+
+private:
+    String FClipboard;
 };
 
 // The backend in use: the headless one unless another is installed.

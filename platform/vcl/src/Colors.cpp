@@ -70,13 +70,22 @@ const std::vector<TIdentMapEntry>& Charsets()
     return map;
 }
 
+std::vector<String> NamesOf(const std::vector<TIdentMapEntry>& map)
+{
+    std::vector<String> names;
+    for (const auto& e : map)
+        names.push_back(e.Name);
+    return names;
+}
+
 // The identifiers are known to the form reader for as long as this module is loaded.
 struct TIdentifierRegistration
 {
     TIdentifierRegistration()
     {
-        RegisterIntegerConsts(TypeInfoOf<TColor>(), IdentToColor, ColorToIdent);
-        RegisterIntegerConsts(TypeInfoOf<TFontCharset>(), IdentToCharset, CharsetToIdent);
+        RegisterIntegerConsts(TypeInfoOf<TColor>(), IdentToColor, ColorToIdent, NamesOf(Colors()));
+        RegisterIntegerConsts(TypeInfoOf<TFontCharset>(), IdentToCharset, CharsetToIdent,
+                              NamesOf(Charsets()));
     }
     ~TIdentifierRegistration()
     {

@@ -14,6 +14,15 @@ PUBLISHED_TABLE(TControl, Fields{}, Methods{},
 
 TControlPeer::~TControlPeer() = default;
 
+void TControlPeer::SetFocus() {}
+
+bool TControlPeer::Focused() const
+{
+    return false;
+}
+
+void TControlPeer::SelectText(int /*start*/, int /*length*/) {}
+
 TControl::TControl(TComponent* owner) : TComponent(owner), FFont(std::make_unique<TFont>())
 {
     FFont->OnChange = {this, [](TObject* self, TObject*) { static_cast<TControl*>(self)->FontChanged(); }};
@@ -70,6 +79,8 @@ void TControl::MouseDown(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
 void TControl::MouseMove(int /*x*/, int /*y*/) {}
 
 void TControl::MouseUp(TMouseButton /*button*/, int /*x*/, int /*y*/) {}
+
+void TControl::MouseLeave() {}
 
 void TControl::Invalidate()
 {
@@ -185,6 +196,19 @@ void TWinControl::RemoveControl(TControl* control)
     }
     control->FParent = nullptr;
 }
+
+void TWinControl::SetFocus()
+{
+    if (FPeer)
+        FPeer->SetFocus();
+}
+
+bool TWinControl::Focused() const
+{
+    return FPeer && FPeer->Focused();
+}
+
+void TWinControl::KeyDown(std::uint16_t& /*key*/, TShiftState /*shift*/) {}
 
 int TWinControl::GetTabOrder() const
 {

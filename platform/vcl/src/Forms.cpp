@@ -6,6 +6,8 @@
 #include "TypInfo.hpp"
 #include "WindowBackend.hpp"
 
+#include <algorithm>
+
 DEFINE_ENUM_TYPE_INFO(TPosition, u"poDesigned", u"poDefault", u"poDefaultPosOnly", u"poDefaultSizeOnly",
                       u"poScreenCenter", u"poDesktopCenter", u"poMainFormCenter", u"poOwnerFormCenter")
 
@@ -106,4 +108,43 @@ void TForm::Hide()
 {
     SetVisible(false);
     WindowBackend().HideForm(*this);
+}
+
+void TForm::ClientSizeChanged(int width, int height)
+{
+    if (width == FClientWidth && height == FClientHeight)
+        return;
+    FClientWidth = width;
+    FClientHeight = height;
+    Resize();
+}
+
+void TForm::Resize() {}
+
+PUBLISHED_TABLE(TScrollingWinControl)
+
+TScrollingWinControl::TScrollingWinControl(TComponent* owner) : TWinControl(owner) {}
+
+TScrollingWinControl::~TScrollingWinControl() = default;
+
+void TScrollingWinControl::SetRange(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == FRangeWidth && height == FRangeHeight)
+        return;
+    FRangeWidth = width;
+    FRangeHeight = height;
+    Invalidate();
+}
+
+void TScrollingWinControl::ScrollTo(int x, int y)
+{
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (x == FScrollX && y == FScrollY)
+        return;
+    FScrollX = x;
+    FScrollY = y;
+    Invalidate();
 }

@@ -35,15 +35,18 @@ DEFINE_ENUM_TYPE_INFO(TComboBoxStyle, u"csDropDown", u"csSimple", u"csDropDownLi
 
 PUBLISHED_TABLE(
     TComboBox, Fields{}, Methods{},
-    Properties{WithDefault(Property(u"Style", &TComboBox::GetStyle, &TComboBox::SetStyle), csDropDown),
-               Property(u"Font", &TComboBox::GetFont, &TComboBox::SetFont),
-               Property(u"ItemHeight", &TComboBox::GetItemHeight, &TComboBox::SetItemHeight),
-               WithDefault(Property(u"ItemIndex", &TComboBox::GetItemIndex, &TComboBox::SetItemIndex), -1),
-               WithDefault(Property(u"ParentFont", &TComboBox::GetParentFont, &TComboBox::SetParentFont), 1),
-               WithDefault(Property(u"TabOrder", &TComboBox::GetTabOrder, &TComboBox::SetTabOrder), -1),
-               Property(u"Text", &TComboBox::GetText, &TComboBox::SetText),
-               Property(u"Items", &TComboBox::GetItems, &TComboBox::SetItems),
-               Property(u"OnClick", &TComboBox::GetOnClick, &TComboBox::SetOnClick)})
+    Properties{
+        WithDefault(Property(u"Style", &TComboBox::GetStyle, &TComboBox::SetStyle), csDropDown),
+        Property(u"Font", &TComboBox::GetFont, &TComboBox::SetFont),
+        WithDefault(Property(u"DropDownCount", &TComboBox::GetDropDownCount, &TComboBox::SetDropDownCount),
+                    8),
+        Property(u"ItemHeight", &TComboBox::GetItemHeight, &TComboBox::SetItemHeight),
+        WithDefault(Property(u"ItemIndex", &TComboBox::GetItemIndex, &TComboBox::SetItemIndex), -1),
+        WithDefault(Property(u"ParentFont", &TComboBox::GetParentFont, &TComboBox::SetParentFont), 1),
+        WithDefault(Property(u"TabOrder", &TComboBox::GetTabOrder, &TComboBox::SetTabOrder), -1),
+        Property(u"Text", &TComboBox::GetText, &TComboBox::SetText),
+        Property(u"Items", &TComboBox::GetItems, &TComboBox::SetItems),
+        Property(u"OnClick", &TComboBox::GetOnClick, &TComboBox::SetOnClick)})
 
 TComboBox::TComboBox(TComponent* owner) : TWinControl(owner), FItems(std::make_unique<TStringList>()) {}
 
@@ -77,6 +80,15 @@ void TComboBox::SetItemIndex(int value)
     Invalidate();
 }
 
+void TComboBox::SetDropDownCount(int value)
+{
+    if (value < 1)
+        throw EInvalidOperation(u"DropDownCount of " + GetName() + u" must be at least 1, not " +
+                                IntToStr(value));
+    FDropDownCount = value;
+    Invalidate();
+}
+
 void TComboBox::Select(int index)
 {
     SetItemIndex(index);
@@ -95,6 +107,12 @@ PUBLISHED_TABLE(TEdit, Fields{}, Methods{},
 TEdit::TEdit(TComponent* owner) : TWinControl(owner) {}
 
 TEdit::~TEdit() = default;
+
+void TEdit::SelectAll()
+{
+    if (TControlPeer* peer = GetPeer())
+        peer->SelectText(0, -1);
+}
 
 PUBLISHED_TABLE(TLabel, Fields{}, Methods{},
                 Properties{

@@ -48,6 +48,63 @@ template <class F> void Dispatch(F&& action)
     }
 }
 
+// A scrolling control's bars: the OS shows a bar while the range is larger than the page, and
+// keeps the position within it, which the control then takes.
+void UpdateScrollBars(TScrollingWinControl& control, HWND window)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    const auto bar = [window](int which, int range, int page, int position) {
+        SCROLLINFO info{sizeof info,
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        std::max(range - 1, 0),
+                        static_cast<UINT>(std::max(page, 0)),
+                        position,
+                        0};
+        SetScrollInfo(window, which, &info, TRUE);
+        info.fMask = SIF_POS;
+        GetScrollInfo(window, which, &info);
+        return info.nPos;
+    };
+    // The vertical bar narrows the page of the horizontal one, and the other way round: twice.
+    int x = 0, y = 0;
+    for (int round = 0; round < 2; ++round) {
+        GetClientRect(window, &client);
+        x = bar(SB_HORZ, control.GetRangeWidth(), client.right, control.GetScrollX());
+        y = bar(SB_VERT, control.GetRangeHeight(), client.bottom, control.GetScrollY());
+    }
+    if (x != control.GetScrollX() || y != control.GetScrollY())
+        control.ScrollTo(x, y);
+}
+
+// The position a scroll bar's request asks for.
+int ScrollRequest(HWND window, int which, WPARAM request)
+{
+    SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(window, which, &info);
+    const int line = 16, page = std::max<int>(static_cast<int>(info.nPage) - line, line);
+    switch (LOWORD(request)) {
+    case SB_LINEUP:
+        return info.nPos - line;
+    case SB_LINEDOWN:
+        return info.nPos + line;
+    case SB_PAGEUP:
+        return info.nPos - page;
+    case SB_PAGEDOWN:
+        return info.nPos + page;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        return info.nTrackPos;
+    case SB_TOP:
+        return info.nMin;
+    case SB_BOTTOM:
+        return info.nMax;
+    default:
+        return info.nPos;
+    }
+}
+
 class TWin32Backend;
 TWin32Backend& Backend();
 
@@ -62,6 +119,22 @@ public:
 
     void Changed() override;
     void ControlDestroying() override;
+    void SetFocus() override
+    {
+        if (Window)
+            ::SetFocus(Window);
+    }
+    bool Focused() const override
+    {
+        HWND focus = GetFocus();
+        return Window && focus && (focus == Window || IsChild(Window, focus));
+    }
+    void SelectText(int start, int length) override
+    {
+        if (Window)
+            SendMessageW(Window, EM_SETSEL, static_cast<WPARAM>(start),
+                         length < 0 ? static_cast<LPARAM>(-1) : static_cast<LPARAM>(start + length));
+    }
 
     TWinControl* Control;
     const TControlWindowClass* Description; // nullptr: the backend's own class
@@ -70,6 +143,8 @@ public:
     LOGFONTW FontDescription{};
     HWND SavedFocus = nullptr;    // a form's focused control while it is inactive
     TControl* Captured = nullptr; // the control that took the mouse press
+    TControl* Hot = nullptr;      // the control that got the last mouse move
+    bool TrackingLeave = false;   // the OS reports when the mouse leaves the window
     bool Updating = false;
 };
 
@@ -133,6 +208,8 @@ public:
             }
             if (got == -1)
                 break;
+            if (SelectAllShortcut(msg))
+                continue;
             if (!IsDialogMessageW(peer.Window, &msg)) {
                 TranslateMessage(&msg);
                 DispatchMessageW(&msg);
@@ -174,6 +251,60 @@ public:
     {
         if (auto* peer = dynamic_cast<TWindowPeer*>(form.GetPeer()); peer && peer->Window)
             ShowWindow(peer->Window, SW_HIDE);
+    }
+
+    TShiftState ShiftState() const override
+    {
+        TShiftState shift;
+        if (GetKeyState(VK_SHIFT) < 0)
+            shift << ssShift;
+        if (GetKeyState(VK_CONTROL) < 0)
+            shift << ssCtrl;
+        if (GetKeyState(VK_MENU) < 0)
+            shift << ssAlt;
+        return shift;
+    }
+
+    String ClipboardText() override
+    {
+        String text;
+        if (!OpenClipboard(OwnerWindow()))
+            return text;
+        if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+            if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+                // The OS's text ends at its NUL, within the block it allocated.
+                const std::size_t limit = GlobalSize(data) / sizeof(wchar_t);
+                std::size_t length = 0;
+                while (length < limit && chars[length])
+                    ++length;
+                text = FromWide(std::wstring(chars, length));
+                GlobalUnlock(data);
+            }
+        CloseClipboard();
+        return text;
+    }
+
+    void SetClipboardText(const String& text) override
+    {
+        // The clipboard needs an owner window for SetClipboardData to take the text.
+        if (!OpenClipboard(OwnerWindow()))
+            throw EInvalidOperation(u"The clipboard cannot be opened");
+        EmptyClipboard();
+        const std::size_t bytes = (text.size() + 1) * sizeof(char16_t);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+        bool given = false;
+        if (block) {
+            if (void* p = GlobalLock(block)) {
+                std::memcpy(p, text.c_str(), bytes);
+                GlobalUnlock(block);
+                given = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+            }
+            if (!given)
+                GlobalFree(block);
+        }
+        CloseClipboard();
+        if (!given)
+            throw EInvalidOperation(u"The clipboard did not take the text");
     }
 
     TWindowPeer* PeerOf(HWND window) const
@@ -219,6 +350,21 @@ private:
     // The owner of the OS's dialogs: the innermost modal form, or else the active window.
     HWND OwnerWindow() const { return FModal.empty() ? GetActiveWindow() : FModal.back(); }
 
+    // Ctrl+A selects the whole text of an edit box (a combo box's field too), as edit boxes do from
+    // the OS's common controls 6 on; the plain EDIT class of Wine ignores it.
+    static bool SelectAllShortcut(const MSG& msg)
+    {
+        if (msg.message != WM_KEYDOWN || msg.wParam != 'A' || GetKeyState(VK_CONTROL) >= 0 ||
+            GetKeyState(VK_MENU) < 0)
+            return false;
+        wchar_t name[16] = L"";
+        GetClassNameW(msg.hwnd, name, 16);
+        if (lstrcmpiW(name, L"Edit") != 0)
+            return false;
+        SendMessageW(msg.hwnd, EM_SETSEL, 0, -1);
+        return true;
+    }
+
     static BOOL CALLBACK CollectEnabled(HWND window, LPARAM list)
     {
         if (IsWindowVisible(window) && IsWindowEnabled(window))
@@ -247,6 +393,9 @@ private:
             if (!RegisterOwnClass())
                 throw EInvalidOperation(u"The window class cannot be registered");
             peer = &CreateWindowOf(form, nullptr);
+            RECT client;
+            GetClientRect(peer->Window, &client);
+            form.ClientSizeChanged(client.right, client.bottom);
         }
         ShowWindow(peer->Window, SW_SHOW);
         UpdateWindow(peer->Window);
@@ -394,6 +543,8 @@ void TWindowPeer::Changed()
         if (!IsWindowEnabled(Window) != !c.GetEnabled())
             EnableWindow(Window, c.GetEnabled());
         TWin32Backend::ApplyFont(*this);
+        if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(&c))
+            UpdateScrollBars(*scrolling, Window);
         if (Description)
             Description->UpdateWindow(c, Window);
         else
@@ -437,8 +588,16 @@ void TGraphicPeer::Changed()
 void TGraphicPeer::ControlDestroying()
 {
     if (Control->GetParent())
-        if (HWND parent = ControlWindow(*Control))
+        if (HWND parent = ControlWindow(*Control)) {
             InvalidateRect(parent, &Shown, FALSE);
+            // The parent's window must not pass the mouse to the control any more.
+            if (TWindowPeer* owner = Backend().PeerOf(parent)) {
+                if (owner->Hot == Control)
+                    owner->Hot = nullptr;
+                if (owner->Captured == Control)
+                    owner->Captured = nullptr;
+            }
+        }
     Control->SetPeer(nullptr);
     Control = nullptr;
     Backend().Forget(this);
@@ -475,7 +634,16 @@ void PaintWindow(TWindowPeer& peer, HWND window)
         canvas.Brush()->Color = control.GetColor();
         canvas.FillRect(Rect(0, 0, w, h));
         try {
-            control.Paint(canvas);
+            // A scrolling control paints its content, moved by the scroll position.
+            if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(&control)) {
+                const int sx = scrolling->GetScrollX(), sy = scrolling->GetScrollY();
+                canvas.BeginControl(Rect(-sx, -sy, std::max(w + sx, scrolling->GetRangeWidth()),
+                                         std::max(h + sy, scrolling->GetRangeHeight())));
+                control.Paint(canvas);
+                canvas.EndControl();
+            } else {
+                control.Paint(canvas);
+            }
             for (int i = 0; i < control.ControlCount(); ++i) {
                 TControl* child = control.Controls(i);
                 if (dynamic_cast<TWinControl*>(child) || !child->GetVisible())
@@ -514,9 +682,28 @@ void Mouse(TWindowPeer& peer, HWND window, UINT message, LPARAM lParam)
         target = GraphicAt(control, x, y);
     if (!target)
         target = &control;
-    const int cx = target == &control ? x : x - target->GetLeft();
-    const int cy = target == &control ? y : y - target->GetTop();
+    int cx = target == &control ? x : x - target->GetLeft();
+    int cy = target == &control ? y : y - target->GetTop();
+    if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(&control); scrolling && target == &control) {
+        cx += scrolling->GetScrollX();
+        cy += scrolling->GetScrollY();
+    }
+    if (!down && !up) {
+        // The OS says once when the mouse leaves the window; a control without a window is left
+        // when the mouse moves onto another.
+        if (!peer.TrackingLeave) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+            peer.TrackingLeave = TrackMouseEvent(&track) != FALSE;
+        }
+        if (peer.Hot && peer.Hot != target) {
+            TControl* left = peer.Hot;
+            Dispatch([left] { left->MouseLeave(); });
+        }
+        peer.Hot = target;
+    }
     if (down) {
+        if (control.WantsKeys() && control.GetParent() && !peer.Focused())
+            ::SetFocus(window);
         peer.Captured = target;
         SetCapture(window);
         Dispatch([&] { target->MouseDown(button, cx, cy); });
@@ -571,6 +758,52 @@ LRESULT CALLBACK TWin32Backend::WindowProc(HWND window, UINT message, WPARAM wPa
     case WM_CAPTURECHANGED:
         peer->Captured = nullptr;
         return 0;
+    case WM_SIZE:
+        if (auto* form = dynamic_cast<TForm*>(peer->Control); form && !form->GetParent()) {
+            const int w = LOWORD(lParam), h = HIWORD(lParam);
+            if (wParam != SIZE_MINIMIZED)
+                Dispatch([form, w, h] { form->ClientSizeChanged(w, h); });
+        } else if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(peer->Control)) {
+            UpdateScrollBars(*scrolling, window);
+        }
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(peer->Control); scrolling && !lParam) {
+            const int position = ScrollRequest(window, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam);
+            if (message == WM_HSCROLL)
+                scrolling->ScrollTo(position, scrolling->GetScrollY());
+            else
+                scrolling->ScrollTo(scrolling->GetScrollX(), position);
+            return 0;
+        }
+        break;
+    case WM_MOUSEWHEEL:
+        if (auto* scrolling = dynamic_cast<TScrollingWinControl*>(peer->Control)) {
+            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            scrolling->ScrollTo(scrolling->GetScrollX(), scrolling->GetScrollY() - 48 * notches);
+            return 0;
+        }
+        break;
+    case WM_MOUSELEAVE:
+        peer->TrackingLeave = false;
+        if (TControl* left = peer->Hot) {
+            peer->Hot = nullptr;
+            Dispatch([left] { left->MouseLeave(); });
+        }
+        return 0;
+    case WM_GETDLGCODE:
+        if (peer->Control->WantsKeys())
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        break;
+    case WM_KEYDOWN: {
+        auto key = static_cast<std::uint16_t>(wParam);
+        TWinControl* control = peer->Control;
+        Dispatch([&] { control->KeyDown(key, Backend().ShiftState()); });
+        if (key == 0)
+            return 0;
+        break;
+    }
     case WM_ACTIVATE:
         if (!peer->Control->GetParent()) {
             // The focused control stays the focused one when the form comes back.

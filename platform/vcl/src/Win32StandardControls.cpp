@@ -3,6 +3,8 @@
 #include "Win32Controls.hpp"
 #include "Win32Internal.hpp"
 
+#include <algorithm>
+
 namespace {
 
 class TCheckBoxWindow final : public TControlWindowClass
@@ -71,6 +73,7 @@ public:
         if (combo.GetItemHeight() > 0 &&
             SendMessageW(window, CB_GETITEMHEIGHT, 0, 0) != combo.GetItemHeight())
             SendMessageW(window, CB_SETITEMHEIGHT, 0, combo.GetItemHeight());
+        FitDroppedList(combo, window);
         const int index = combo.GetItemIndex();
         if (SendMessageW(window, CB_GETCURSEL, 0, 0) != index)
             SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
@@ -99,6 +102,31 @@ public:
     }
 
 private:
+    // The OS gives a drop-down's list the window's height less the closed box's, fixed when the
+    // window is made or sized: made at the closed height the list would be a line of one pixel. It
+    // holds DropDownCount items, or all of them when there are fewer (one line for none).
+    static void FitDroppedList(const TComboBox& combo, HWND window)
+    {
+        if (combo.GetStyle() == csSimple)
+            return;
+        const auto count = static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
+        const auto itemHeight = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
+        const int list = std::max(1, std::min(count, combo.GetDropDownCount())) * itemHeight +
+                         2 * GetSystemMetrics(SM_CYBORDER);
+        // Sizing the window may make the OS measure the closed box anew (a pixel more under Wine),
+        // which the second round takes off the list.
+        for (int round = 0; round < 2; ++round) {
+            RECT dropped{};
+            SendMessageW(window, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+            if (dropped.bottom - dropped.top == list)
+                return;
+            RECT closed{};
+            GetWindowRect(window, &closed);
+            SetWindowPos(window, nullptr, 0, 0, closed.right - closed.left, closed.bottom - closed.top + list,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+
     static std::wstring ItemText(HWND window, int index)
     {
         const LRESULT length = SendMessageW(window, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);

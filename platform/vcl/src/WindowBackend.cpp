@@ -1,6 +1,8 @@
 // The choice of window backend.
 #include "WindowBackend.hpp"
 
+#include "Controls.hpp"
+
 namespace {
 TWindowBackend* Installed = nullptr;
 }
@@ -10,6 +12,26 @@ TWindowBackend::~TWindowBackend() = default;
 void TWindowBackend::ShowForm(TForm& /*form*/) {}
 
 void TWindowBackend::HideForm(TForm& /*form*/) {}
+
+TShiftState TWindowBackend::ShiftState() const
+{
+    return {};
+}
+
+String TWindowBackend::ClipboardText()
+{
+    return FClipboard;
+}
+
+void TWindowBackend::SetClipboardText(const String& text)
+{
+    FClipboard = text;
+}
+
+TShiftState GetShiftState()
+{
+    return WindowBackend().ShiftState();
+}
 
 TWindowBackend& WindowBackend()
 {
