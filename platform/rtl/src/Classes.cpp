@@ -1,6 +1,8 @@
 // Persistent objects, components, string lists, class registry and component registration.
 #include "Classes.hpp"
 
+#include "FormValues.hpp"
+
 #include <algorithm>
 #include <map>
 
@@ -41,11 +43,11 @@ void TComponent::SetName(const String& name)
         return;
     // Names are written to form files and bound to fields: only identifiers will do.
     if (!name.empty() && !IsValidIdent(name))
-        throw EComponentError(u"Component name \"" + name + u"\" is not a valid identifier");
+        throw EComponentError(u"Component name \"" + MessageExcerpt(name) + u"\" is not a valid identifier");
     if (FOwner && !name.empty()) {
         TComponent* other = FOwner->FindComponent(name);
         if (other && other != this)
-            throw EComponentError(u"A component named " + name + u" already exists");
+            throw EComponentError(u"A component named " + MessageExcerpt(name) + u" already exists");
     }
     FName = name;
 }
@@ -168,6 +170,6 @@ TClass FindClass(const String& name)
 {
     TClass c = GetClass(name);
     if (!c)
-        throw EClassNotFound(u"Class " + name + u" not found");
+        throw EClassNotFound(u"Class " + MessageExcerpt(name) + u" not found");
     return c;
 }

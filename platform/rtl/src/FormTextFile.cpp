@@ -1,5 +1,7 @@
 // Text form files as bytes: the encoding (UTF-8 after a byte-order mark, else an ANSI code page),
-// the line ends, and the lines, decoded once here so that the parser and writers see characters.
+// the line ends, and the lines, decoded here so that the parser and writers see characters. The
+// whole text is decoded for the parser and let go before the lines are decoded one by one, so
+// that the file's characters are held once at a time.
 #include "FormTextFile.hpp"
 
 #include "Classes.hpp"
@@ -8,6 +10,8 @@
 namespace {
 
 const char Utf8Mark[] = "\xEF\xBB\xBF";
+// The line table holds each character in two bytes and each line as a string of its own.
+constexpr std::size_t LineTableBudgetPerByte = 4;
 
 bool StartsWith(const std::string& bytes, const char* prefix, std::size_t size)
 {
@@ -38,12 +42,13 @@ private:
     int FColumn = 1;
 };
 
-String DecodeUtf8(const std::string& bytes, std::size_t start)
+// The characters of bytes [start, end).
+String DecodeUtf8(const std::string& bytes, std::size_t start, std::size_t end)
 {
     String out;
-    out.reserve(bytes.size() - start);
+    out.reserve(end - start);
     TPosition at;
-    for (std::size_t i = start; i < bytes.size();) {
+    for (std::size_t i = start; i < end;) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 1;
         char32_t code = lead;
@@ -63,7 +68,7 @@ String DecodeUtf8(const std::string& bytes, std::size_t start)
         } else if (lead >= 0x80) {
             at.Fail(u"byte " + IntToStr(lead) + u" does not start a UTF-8 character");
         }
-        if (length > bytes.size() - i)
+        if (length > end - i)
             at.Fail(u"a UTF-8 character is cut off by the end of the file");
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);
@@ -85,13 +90,46 @@ String DecodeUtf8(const std::string& bytes, std::size_t start)
     return out;
 }
 
-String DecodeAnsi(const std::string& bytes, int codePage)
+String DecodeAnsi(const std::string& bytes, std::size_t start, std::size_t end, int codePage)
 {
     String out;
-    out.reserve(bytes.size());
-    for (char b : bytes)
-        out += AnsiToChar(codePage, static_cast<std::uint8_t>(b));
+    out.reserve(end - start);
+    for (std::size_t i = start; i < end; ++i)
+        out += AnsiToChar(codePage, static_cast<std::uint8_t>(bytes[i]));
     return out;
+}
+
+String Decode(const std::string& bytes, std::size_t start, std::size_t end, const TFormTextLayout& layout)
+{
+    return layout.Utf8 ? DecodeUtf8(bytes, start, end) : DecodeAnsi(bytes, start, end, layout.CodePage);
+}
+
+// The file's lines, each with its own line end, decoded from bytes that decoded whole before: a
+// line feed is the byte 10 in UTF-8 and in every supported code page, and never part of another
+// character. The table is refused when it would need more than its budget, as a file of many empty
+// lines would.
+std::vector<String> DecodeLines(const std::string& bytes, std::size_t start, const TFormTextLayout& layout)
+{
+    TFormMemoryBudget budget(bytes.size(), LineTableBudgetPerByte);
+    std::size_t count = 0;
+    for (std::size_t at = start; at < bytes.size(); ++count) {
+        const std::size_t lineFeed = bytes.find('\n', at);
+        const std::size_t end = lineFeed == std::string::npos ? bytes.size() : lineFeed + 1;
+        // A line has at most as many characters as bytes.
+        if (!budget.Take(sizeof(String) + StringBlockBytes(end - at)))
+            throw EParserError(u"Line " + IntToStr(static_cast<std::int64_t>(count + 1)) + u": " +
+                               budget.Exceeded());
+        at = end;
+    }
+    std::vector<String> lines;
+    lines.reserve(count);
+    for (std::size_t at = start; at < bytes.size();) {
+        const std::size_t lineFeed = bytes.find('\n', at);
+        const std::size_t end = lineFeed == std::string::npos ? bytes.size() : lineFeed + 1;
+        lines.push_back(Decode(bytes, at, end, layout));
+        at = end;
+    }
+    return lines;
 }
 
 bool HoldsNonAscii(const String& text)
@@ -146,10 +184,10 @@ String LineEnd(const TFormTextLayout& layout)
 TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
 {
     TTextFormFile file;
-    String text;
+    std::size_t start = 0;
     if (StartsWith(bytes, Utf8Mark, 3)) {
         file.Layout.Utf8 = true;
-        text = DecodeUtf8(bytes, 3);
+        start = 3;
     } else if (StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2)) {
         throw EParserError(u"Line 1, column 1: a UTF-16 byte-order mark; text form files are UTF-8 or ANSI");
     } else {
@@ -157,21 +195,15 @@ TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
             throw EParserError(u"Code page " + IntToStr(ansiCodePage) +
                                u" is not supported for text form files");
         file.Layout.CodePage = ansiCodePage;
-        text = DecodeAnsi(bytes, ansiCodePage);
     }
-    const std::size_t firstEnd = text.find(u'\n');
-    file.Layout.Crlf = firstEnd == String::npos || (firstEnd > 0 && text[firstEnd - 1] == u'\r');
-    file.Layout.LiteralText = HoldsNonAscii(text);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find(u'\n', start);
-        if (end == String::npos) {
-            file.Lines.push_back(text.substr(start));
-            break;
-        }
-        file.Lines.push_back(text.substr(start, end + 1 - start));
-        start = end + 1;
+    {
+        const String text = Decode(bytes, start, bytes.size(), file.Layout);
+        const std::size_t firstEnd = text.find(u'\n');
+        file.Layout.Crlf = firstEnd == String::npos || (firstEnd > 0 && text[firstEnd - 1] == u'\r');
+        file.Layout.LiteralText = HoldsNonAscii(text);
+        file.Form = ParseFormCharacters(text, bytes.size());
     }
-    file.Form = ParseFormCharacters(text);
+    file.Lines = DecodeLines(bytes, start, file.Layout);
     return file;
 }
 
