@@ -61,9 +61,9 @@ RTL_API String MessageExcerpt(const String& text);
 struct TFormProperty;
 struct TFormCollectionItem;
 
-// One value, kept small because a form may hold millions of them: the kind, up to 14 bytes held
-// in place (a number, or text of that many characters below U+0100), and one owned block for
-// anything larger. The factories pick the kind a writer would choose; a value never changes
+// One value, kept small because a form may hold millions of them: the kind and 22 bytes, which
+// hold a number, or text of up to 22 characters below U+0100, or a pointer to the one block the
+// value owns for anything larger. The factories pick the kind a writer would choose; a value never changes
 // after it is made.
 class RTL_API TFormValue
 {
@@ -101,10 +101,10 @@ public:
 
     TValueType Type() const { return FType; }
     // Each reads what its kinds hold and gives zero or empty for the others.
-    std::int64_t Int() const;  // integer kinds; vaCurrency holds the value times 10000
-    double Float() const;      // vaSingle, vaDate, vaDouble
-    TExtended80 Ext() const;   // vaExtended, exactly as stored
-    String Text() const;       // string kinds and vaIdent
+    std::int64_t Int() const; // integer kinds; vaCurrency holds the value times 10000
+    double Float() const;     // vaSingle, vaDate, vaDouble
+    TExtended80 Ext() const;  // vaExtended, exactly as stored
+    String Text() const;      // string kinds and vaIdent
     std::size_t TextLength() const;
     const TBytes& Data() const;                            // vaBinary
     const std::vector<String>& Names() const;              // vaSet: the element names
@@ -130,27 +130,29 @@ private:
     enum class TBlock : std::uint8_t
     {
         None,
-        NarrowText, // std::string, one byte a character
+        NarrowText, // the length, then a byte a character
         WideText,   // String
         Bytes,
         Names,
         List,
         Items,
     };
-    static constexpr std::size_t InPlaceSize = 14;
+    static constexpr std::size_t InPlaceSize = 22;
     static constexpr std::uint8_t NarrowBlock = 0xFE; // FShape of text in a NarrowText block
     static constexpr std::uint8_t WideBlock = 0xFF;   // FShape of text in a WideText block
 
     explicit TFormValue(TValueType type) : FType(type) {}
     TBlock Block() const;
+    void* BlockAddress() const;
+    void SetBlock(void* block);
     void Release() noexcept;
     template <class T> void Scalar(const T& value);
     template <class T> T Scalar() const;
 
     TValueType FType = TValueType::vaNil;
     std::uint8_t FShape = 0; // text: its length when held in place, or NarrowBlock or WideBlock
+    // A scalar or text from the start, or the block's address at the end.
     std::uint8_t FInPlace[InPlaceSize]{};
-    void* FBlock = nullptr;
 };
 
 struct RTL_API TFormProperty
@@ -208,14 +210,16 @@ public:
     bool Take(std::size_t bytes);
     // Counts what a string holds outside itself.
     bool TakeString(const String& s);
-    // Makes room for one more item, counting the larger buffer before it is allocated.
+    // Makes room for one more item, counting the larger buffer before it is allocated; while the
+    // items move, the old buffer and the new one are both held, and both must fit.
     template <class T> bool Reserve(std::vector<T>& items)
     {
         if (items.size() < items.capacity())
             return true;
         const std::size_t capacity = items.capacity() < 4 ? 4 : items.capacity() * 2;
-        if (capacity > FLimit / sizeof(T) || !Take((capacity - items.capacity()) * sizeof(T)))
+        if (capacity > FLimit / sizeof(T) || capacity * sizeof(T) > FLimit - FUsed)
             return false;
+        FUsed += (capacity - items.capacity()) * sizeof(T);
         items.reserve(capacity);
         return true;
     }

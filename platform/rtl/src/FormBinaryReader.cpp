@@ -258,7 +258,8 @@ private:
         }
         case TValueType::vaCollection:
             return TFormValue::Collection(Items(depth, u"collection item or end of collection",
-                                                u"end of collection", [&] { return CollectionItem(depth + 1); }));
+                                                u"end of collection",
+                                                [&] { return CollectionItem(depth + 1); }));
         case TValueType::vaFalse:
         case TValueType::vaTrue:
             return TFormValue::Boolean(type == TValueType::vaTrue);

@@ -60,7 +60,8 @@ public:
         CheckRootClass(form.ClassName);
         try {
             if (!form.Name.empty())
-                InContext(u"the name of " + MessageExcerpt(form.ClassName), [&] { FRoot->SetName(form.Name); });
+                InContext(u"the name of " + MessageExcerpt(form.ClassName),
+                          [&] { FRoot->SetName(form.Name); });
             Properties(FRoot, form);
             for (const auto& child : form.Children)
                 Component(child, FRoot);
@@ -114,8 +115,8 @@ private:
     {
         TComponent* comp = FRoot->FindComponent(obj.Name);
         if (!comp || !SameText(comp->ClassName(), obj.ClassName))
-            throw EReadError(u"Inherited component " + MessageExcerpt(obj.Name) + u" of class " + MessageExcerpt(obj.ClassName) +
-                             u" not found in " + FRoot->ClassName());
+            throw EReadError(u"Inherited component " + MessageExcerpt(obj.Name) + u" of class " +
+                             MessageExcerpt(obj.ClassName) + u" not found in " + FRoot->ClassName());
         return comp;
     }
 
@@ -125,7 +126,8 @@ private:
         if (!cls)
             throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) + u" not found");
         if (!cls->InheritsFrom(ClassOf<TComponent>()) || !cls->CanCreate())
-            throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) + u" is not a component class that can be created");
+            throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) +
+                             u" is not a component class that can be created");
         std::unique_ptr<TObject> created;
         InContext(u"a new " + MessageExcerpt(obj.ClassName), [&] { created.reset(cls->Create(FRoot)); });
         auto* comp = dynamic_cast<TComponent*>(created.get());
@@ -143,9 +145,9 @@ private:
         if (!field)
             return;
         if (field->FieldClass && !comp->InheritsFrom(field->FieldClass))
-            throw EReadError(u"Field " + MessageExcerpt(name) + u" of " + FRoot->ClassName() + u" has class " +
-                             field->FieldClass->Name + u", but the stream's " + MessageExcerpt(name) + u" is a " +
-                             comp->ClassName());
+            throw EReadError(u"Field " + MessageExcerpt(name) + u" of " + FRoot->ClassName() +
+                             u" has class " + field->FieldClass->Name + u", but the stream's " +
+                             MessageExcerpt(name) + u" is a " + comp->ClassName());
         field->Assign(FRoot, comp);
         FBound.push_back(field);
     }
@@ -168,7 +170,8 @@ private:
             const String part = rest.substr(0, dot);
             PPropInfo info = GetPropInfo(target, part);
             if (!info)
-                throw EReadError(u"Property " + MessageExcerpt(part) + u" does not exist in class " + target->ClassName());
+                throw EReadError(u"Property " + MessageExcerpt(part) + u" does not exist in class " +
+                                 target->ClassName());
             if (info->PropType->Kind != TTypeKind::tkClass)
                 throw EReadError(u"Property " + MessageExcerpt(part) + u" of class " + target->ClassName() +
                                  u" is not an object");
@@ -192,7 +195,8 @@ private:
             if (FDefinedFound)
                 return;
         }
-        throw EReadError(u"Property " + MessageExcerpt(rest) + u" does not exist in class " + target->ClassName());
+        throw EReadError(u"Property " + MessageExcerpt(rest) + u" does not exist in class " +
+                         target->ClassName());
     }
 
     void Assign(TObject* target, PPropInfo prop, const TFormValue& v)
@@ -262,8 +266,8 @@ private:
             NativeInt value = 0;
             const TIdentToInt toInt = FindIdentToInt(type);
             if (!toInt || !toInt(v.Text(), value))
-                throw EReadError(u"Invalid property value: " + MessageExcerpt(v.Text()) + u" is not a constant of type " +
-                                 type->Name);
+                throw EReadError(u"Invalid property value: " + MessageExcerpt(v.Text()) +
+                                 u" is not a constant of type " + type->Name);
             return value;
         }
         if (!v.IsInteger())
@@ -299,7 +303,8 @@ private:
             Mismatch(prop, v, boolean ? u"True or False" : u"an identifier");
         const int value = GetEnumValue(type, v.Text());
         if (value < 0)
-            throw EReadError(u"Invalid property value: " + MessageExcerpt(v.Text()) + u" is not a value of type " + type->Name);
+            throw EReadError(u"Invalid property value: " + MessageExcerpt(v.Text()) +
+                             u" is not a value of type " + type->Name);
         return value;
     }
 
@@ -314,8 +319,8 @@ private:
         for (const auto& name : v.Names()) {
             const int e = GetEnumValue(element, name);
             if (e < 0 || e >= std::numeric_limits<NativeUInt>::digits)
-                throw EReadError(u"Invalid property value: " + MessageExcerpt(name) + u" is not an element of " +
-                                 element->Name);
+                throw EReadError(u"Invalid property value: " + MessageExcerpt(name) +
+                                 u" is not an element of " + element->Name);
             bits |= NativeUInt{1} << e;
         }
         return static_cast<NativeInt>(bits);
@@ -341,7 +346,8 @@ private:
             Mismatch(prop, v, u"a method name");
         const TPublishedMethod* m = FRoot->ClassType()->FindMethod(v.Text());
         if (!m)
-            throw EReadError(u"Method " + MessageExcerpt(v.Text()) + u" not found in class " + FRoot->ClassName());
+            throw EReadError(u"Method " + MessageExcerpt(v.Text()) + u" not found in class " +
+                             FRoot->ClassName());
         return TNotifyEvent{FRoot, m->Code};
     }
 
@@ -361,8 +367,8 @@ private:
                     throw EReadError(u"Component " + MessageExcerpt(r.Name) + u" not found");
                 const TClass wanted = r.Prop->PropType->ClassType;
                 if (wanted && !comp->InheritsFrom(wanted))
-                    throw EReadError(u"Component " + MessageExcerpt(r.Name) + u" is a " + comp->ClassName() + u", not a " +
-                                     wanted->Name);
+                    throw EReadError(u"Component " + MessageExcerpt(r.Name) + u" is a " + comp->ClassName() +
+                                     u", not a " + wanted->Name);
                 SetOrdProp(r.Instance, r.Prop, reinterpret_cast<NativeInt>(static_cast<TObject*>(comp)));
             });
     }

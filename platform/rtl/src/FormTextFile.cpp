@@ -92,10 +92,9 @@ String DecodeUtf8(const std::string& bytes, std::size_t start, std::size_t end)
 
 String DecodeAnsi(const std::string& bytes, std::size_t start, std::size_t end, int codePage)
 {
-    String out;
-    out.reserve(end - start);
+    String out(end - start, u'\0');
     for (std::size_t i = start; i < end; ++i)
-        out += AnsiToChar(codePage, static_cast<std::uint8_t>(bytes[i]));
+        out[i - start] = AnsiToChar(codePage, static_cast<std::uint8_t>(bytes[i]));
     return out;
 }
 

@@ -84,8 +84,6 @@ std::size_t StringBlockBytes(const String& s)
 
 TFormValue::TBlock TFormValue::Block() const
 {
-    if (!FBlock)
-        return TBlock::None;
     switch (FType) {
     case TValueType::vaBinary:
         return TBlock::Bytes;
@@ -96,70 +94,117 @@ TFormValue::TBlock TFormValue::Block() const
     case TValueType::vaCollection:
         return TBlock::Items;
     default:
-        return FShape == WideBlock ? TBlock::WideText : TBlock::NarrowText;
+        if (!IsTextType(FType))
+            return TBlock::None;
+        return FShape == WideBlock     ? TBlock::WideText
+               : FShape == NarrowBlock ? TBlock::NarrowText
+                                       : TBlock::None;
     }
 }
 
+void* TFormValue::BlockAddress() const
+{
+    void* block = nullptr;
+    std::memcpy(&block, FInPlace + InPlaceSize - sizeof block, sizeof block);
+    return block;
+}
+
+void TFormValue::SetBlock(void* block)
+{
+    std::memcpy(FInPlace + InPlaceSize - sizeof block, &block, sizeof block);
+}
+
+namespace {
+
+// Narrow text in one block: its length, then its characters.
+std::uint8_t* NewNarrowText(const String& text)
+{
+    const std::size_t length = text.size();
+    auto* block = new std::uint8_t[sizeof length + length];
+    std::memcpy(block, &length, sizeof length);
+    for (std::size_t i = 0; i < length; ++i)
+        block[sizeof length + i] = static_cast<std::uint8_t>(text[i]);
+    return block;
+}
+
+std::size_t NarrowLength(const void* block)
+{
+    std::size_t length = 0;
+    std::memcpy(&length, block, sizeof length);
+    return length;
+}
+
+const std::uint8_t* NarrowChars(const void* block)
+{
+    return static_cast<const std::uint8_t*>(block) + sizeof(std::size_t);
+}
+
+} // namespace
+
 void TFormValue::Release() noexcept
 {
+    void* block = Block() == TBlock::None ? nullptr : BlockAddress();
     switch (Block()) {
     case TBlock::None:
         break;
     case TBlock::NarrowText:
-        delete static_cast<std::string*>(FBlock);
+        delete[] static_cast<std::uint8_t*>(block);
         break;
     case TBlock::WideText:
-        delete static_cast<String*>(FBlock);
+        delete static_cast<String*>(block);
         break;
     case TBlock::Bytes:
-        delete static_cast<TBytes*>(FBlock);
+        delete static_cast<TBytes*>(block);
         break;
     case TBlock::Names:
-        delete static_cast<std::vector<String>*>(FBlock);
+        delete static_cast<std::vector<String>*>(block);
         break;
     case TBlock::List:
-        delete static_cast<std::vector<TFormValue>*>(FBlock);
+        delete static_cast<std::vector<TFormValue>*>(block);
         break;
     case TBlock::Items:
-        delete static_cast<std::vector<TFormCollectionItem>*>(FBlock);
+        delete static_cast<std::vector<TFormCollectionItem>*>(block);
         break;
     }
-    FBlock = nullptr;
+    FType = TValueType::vaNil;
+    FShape = 0;
 }
 
-TFormValue::TFormValue(const TFormValue& other)
-    : FType(other.FType), FShape(other.FShape)
+TFormValue::TFormValue(const TFormValue& other) : FType(other.FType), FShape(other.FShape)
 {
     std::memcpy(FInPlace, other.FInPlace, sizeof FInPlace);
     switch (other.Block()) {
     case TBlock::None:
         break;
-    case TBlock::NarrowText:
-        FBlock = new std::string(*static_cast<const std::string*>(other.FBlock));
+    case TBlock::NarrowText: {
+        const void* from = other.BlockAddress();
+        const std::size_t bytes = sizeof(std::size_t) + NarrowLength(from);
+        auto* block = new std::uint8_t[bytes];
+        std::memcpy(block, from, bytes);
+        SetBlock(block);
         break;
+    }
     case TBlock::WideText:
-        FBlock = new String(*static_cast<const String*>(other.FBlock));
+        SetBlock(new String(*static_cast<const String*>(other.BlockAddress())));
         break;
     case TBlock::Bytes:
-        FBlock = new TBytes(other.Data());
+        SetBlock(new TBytes(other.Data()));
         break;
     case TBlock::Names:
-        FBlock = new std::vector<String>(other.Names());
+        SetBlock(new std::vector<String>(other.Names()));
         break;
     case TBlock::List:
-        FBlock = new std::vector<TFormValue>(other.List());
+        SetBlock(new std::vector<TFormValue>(other.List()));
         break;
     case TBlock::Items:
-        FBlock = new std::vector<TFormCollectionItem>(other.Items());
+        SetBlock(new std::vector<TFormCollectionItem>(other.Items()));
         break;
     }
 }
 
-TFormValue::TFormValue(TFormValue&& other) noexcept
-    : FType(other.FType), FShape(other.FShape), FBlock(other.FBlock)
+TFormValue::TFormValue(TFormValue&& other) noexcept : FType(other.FType), FShape(other.FShape)
 {
     std::memcpy(FInPlace, other.FInPlace, sizeof FInPlace);
-    other.FBlock = nullptr;
     other.FType = TValueType::vaNil;
     other.FShape = 0;
 }
@@ -178,8 +223,6 @@ TFormValue& TFormValue::operator=(TFormValue&& other) noexcept
         FType = other.FType;
         FShape = other.FShape;
         std::memcpy(FInPlace, other.FInPlace, sizeof FInPlace);
-        FBlock = other.FBlock;
-        other.FBlock = nullptr;
         other.FType = TValueType::vaNil;
         other.FShape = 0;
     }
@@ -234,14 +277,14 @@ TFormValue TFormValue::OfText(TValueType type, const String& text)
     TFormValue v(type);
     if (!IsEightBit(text)) {
         v.FShape = WideBlock;
-        v.FBlock = new String(text);
+        v.SetBlock(new String(text));
     } else if (text.size() <= InPlaceSize) {
         v.FShape = static_cast<std::uint8_t>(text.size());
         for (std::size_t i = 0; i < text.size(); ++i)
             v.FInPlace[i] = static_cast<std::uint8_t>(text[i]);
     } else {
         v.FShape = NarrowBlock;
-        v.FBlock = new std::string(text.begin(), text.end());
+        v.SetBlock(NewNarrowText(text));
     }
     return v;
 }
@@ -264,28 +307,28 @@ TFormValue TFormValue::Nil()
 TFormValue TFormValue::Binary(TBytes data)
 {
     TFormValue v(TValueType::vaBinary);
-    v.FBlock = new TBytes(std::move(data));
+    v.SetBlock(new TBytes(std::move(data)));
     return v;
 }
 
 TFormValue TFormValue::Set(std::vector<String> names)
 {
     TFormValue v(TValueType::vaSet);
-    v.FBlock = new std::vector<String>(std::move(names));
+    v.SetBlock(new std::vector<String>(std::move(names)));
     return v;
 }
 
 TFormValue TFormValue::ListOf(std::vector<TFormValue> items)
 {
     TFormValue v(TValueType::vaList);
-    v.FBlock = new std::vector<TFormValue>(std::move(items));
+    v.SetBlock(new std::vector<TFormValue>(std::move(items)));
     return v;
 }
 
 TFormValue TFormValue::Collection(std::vector<TFormCollectionItem> items)
 {
     TFormValue v(TValueType::vaCollection);
-    v.FBlock = new std::vector<TFormCollectionItem>(std::move(items));
+    v.SetBlock(new std::vector<TFormCollectionItem>(std::move(items)));
     return v;
 }
 
@@ -348,14 +391,11 @@ String TFormValue::Text() const
         return String();
     switch (Block()) {
     case TBlock::NarrowText: {
-        const auto& narrow = *static_cast<const std::string*>(FBlock);
-        String text(narrow.size(), u'\0');
-        for (std::size_t i = 0; i < narrow.size(); ++i)
-            text[i] = static_cast<unsigned char>(narrow[i]);
-        return text;
+        const std::uint8_t* chars = NarrowChars(BlockAddress());
+        return String(chars, chars + NarrowLength(BlockAddress()));
     }
     case TBlock::WideText:
-        return *static_cast<const String*>(FBlock);
+        return *static_cast<const String*>(BlockAddress());
     default:
         return String(FInPlace, FInPlace + FShape);
     }
@@ -367,9 +407,9 @@ std::size_t TFormValue::TextLength() const
         return 0;
     switch (Block()) {
     case TBlock::NarrowText:
-        return static_cast<const std::string*>(FBlock)->size();
+        return NarrowLength(BlockAddress());
     case TBlock::WideText:
-        return static_cast<const String*>(FBlock)->size();
+        return static_cast<const String*>(BlockAddress())->size();
     default:
         return FShape;
     }
@@ -377,24 +417,24 @@ std::size_t TFormValue::TextLength() const
 
 const TBytes& TFormValue::Data() const
 {
-    return Block() == TBlock::Bytes ? *static_cast<const TBytes*>(FBlock) : Empty<TBytes>();
+    return Block() == TBlock::Bytes ? *static_cast<const TBytes*>(BlockAddress()) : Empty<TBytes>();
 }
 
 const std::vector<String>& TFormValue::Names() const
 {
-    return Block() == TBlock::Names ? *static_cast<const std::vector<String>*>(FBlock)
+    return Block() == TBlock::Names ? *static_cast<const std::vector<String>*>(BlockAddress())
                                     : Empty<std::vector<String>>();
 }
 
 const std::vector<TFormValue>& TFormValue::List() const
 {
-    return Block() == TBlock::List ? *static_cast<const std::vector<TFormValue>*>(FBlock)
+    return Block() == TBlock::List ? *static_cast<const std::vector<TFormValue>*>(BlockAddress())
                                    : Empty<std::vector<TFormValue>>();
 }
 
 const std::vector<TFormCollectionItem>& TFormValue::Items() const
 {
-    return Block() == TBlock::Items ? *static_cast<const std::vector<TFormCollectionItem>*>(FBlock)
+    return Block() == TBlock::Items ? *static_cast<const std::vector<TFormCollectionItem>*>(BlockAddress())
                                     : Empty<std::vector<TFormCollectionItem>>();
 }
 
@@ -403,14 +443,10 @@ std::size_t TFormValue::OwnBlockBytes() const
     switch (Block()) {
     case TBlock::None:
         return 0;
-    case TBlock::NarrowText: {
-        const auto& narrow = *static_cast<const std::string*>(FBlock);
-        static const std::size_t inPlace = std::string().capacity();
-        return sizeof narrow + BlockOverhead +
-               (narrow.capacity() > inPlace ? narrow.capacity() + 1 + BlockOverhead : 0);
-    }
+    case TBlock::NarrowText:
+        return sizeof(std::size_t) + NarrowLength(BlockAddress()) + BlockOverhead;
     case TBlock::WideText: {
-        const auto& wide = *static_cast<const String*>(FBlock);
+        const auto& wide = *static_cast<const String*>(BlockAddress());
         return sizeof wide + BlockOverhead + StringBlockBytes(wide);
     }
     case TBlock::Bytes:
@@ -433,8 +469,8 @@ bool TFormValue::IsInteger() const
 
 bool TFormValue::IsString() const
 {
-    return FType == TValueType::vaString || FType == TValueType::vaLString || FType == TValueType::vaWString ||
-           FType == TValueType::vaUTF8String;
+    return FType == TValueType::vaString || FType == TValueType::vaLString ||
+           FType == TValueType::vaWString || FType == TValueType::vaUTF8String;
 }
 
 bool TFormValue::IsFloat() const
@@ -458,7 +494,8 @@ bool TFormValue::operator==(const TFormValue& other) const
 
 TFormMemoryBudget::TFormMemoryBudget(std::size_t inputSize, std::size_t perInputByte)
     : FInputSize(inputSize),
-      FLimit(inputSize > SIZE_MAX / perInputByte ? SIZE_MAX : std::max(inputSize * perInputByte, FormMemoryFloor))
+      FLimit(inputSize > SIZE_MAX / perInputByte ? SIZE_MAX
+                                                 : std::max(inputSize * perInputByte, FormMemoryFloor))
 {}
 
 bool TFormMemoryBudget::Take(std::size_t bytes)
