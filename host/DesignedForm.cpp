@@ -95,7 +95,7 @@ void TDesignedForm::Load(const String& path)
     // A form class of the developer's own ("TForm1") is read as a form; a registered class that is
     // no form is not.
     if (TClass cls = GetClass(stored.ClassName); cls && !cls->InheritsFrom(ClassOf<TForm>()))
-        fail(u"it holds a " + stored.ClassName + u", not a form");
+        fail(u"it holds a " + MessageExcerpt(stored.ClassName) + u", not a form");
     std::unique_ptr<TForm> root;
     try {
         root = RootOf(stored);

@@ -62,9 +62,10 @@ std::string ReadFormText(const String& path)
 
 TTextFormFile ReadFormFile(const String& path, int codePage, std::string* bytes)
 {
-    const std::string text = ReadFormText(path);
-    if (bytes)
-        *bytes = text;
+    // One copy of the file, the caller's when it keeps one.
+    std::string own;
+    std::string& text = bytes ? *bytes : own;
+    text = ReadFormText(path);
     try {
         return ReadTextForm(text, codePage);
     } catch (const Exception& e) {
@@ -75,7 +76,7 @@ TTextFormFile ReadFormFile(const String& path, int codePage, std::string* bytes)
 void LoadComponent(TComponent* component, const TFormObject& form, const String& path)
 {
     if (LowerCase(form.ClassName) != LowerCase(component->ClassName()))
-        Fail(path, u"it holds a " + form.ClassName + u", not a " + component->ClassName());
+        Fail(path, u"it holds a " + MessageExcerpt(form.ClassName) + u", not a " + component->ClassName());
     try {
         component->SetName(form.Name);
         ReadRootComponent(component, form);

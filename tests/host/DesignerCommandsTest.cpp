@@ -166,11 +166,11 @@ TEST_F(DesignerCommands, EditOfAFormFileWritesTheChangedValuesBack)
     const TFormObject written = ParseTextForm(ReadText(form));
     EXPECT_EQ(UTF8Encode(written.Name), "Chart1");
     ASSERT_NE(written.FindProperty(u"BackImage.FillMode"), nullptr);
-    EXPECT_EQ(UTF8Encode(written.FindProperty(u"BackImage.FillMode")->Text), "bfStretch");
+    EXPECT_EQ(UTF8Encode(written.FindProperty(u"BackImage.FillMode")->Text()), "bfStretch");
     ASSERT_NE(written.FindProperty(u"BackImage.Name"), nullptr);
-    EXPECT_EQ(UTF8Encode(written.FindProperty(u"BackImage.Name")->Text), "old.bmp");
+    EXPECT_EQ(UTF8Encode(written.FindProperty(u"BackImage.Name")->Text()), "old.bmp");
     ASSERT_NE(written.FindProperty(u"Title"), nullptr);
-    EXPECT_EQ(UTF8Encode(written.FindProperty(u"Title")->Text), "Pressure");
+    EXPECT_EQ(UTF8Encode(written.FindProperty(u"Title")->Text()), "Pressure");
 }
 
 namespace {

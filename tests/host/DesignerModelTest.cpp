@@ -344,7 +344,7 @@ TEST_F(DesignerModel, AFormFileIsReadWithItsComponentsAndAnUnchangedSaveLeavesIt
     EXPECT_EQ(ReadText(Dir / "main.dfm"), changed);
     const TFormObject saved = ParseTextForm(ReadText(Dir / "main.dfm"));
     EXPECT_EQ(UTF8Encode(saved.ClassName), "TMainForm");
-    EXPECT_EQ(UTF8Encode(saved.Children.at(0).FindProperty(u"Title")->Text), "Q2");
+    EXPECT_EQ(UTF8Encode(saved.Children.at(0).FindProperty(u"Title")->Text()), "Q2");
 }
 
 TEST_F(DesignerModel, SaveRefusesAFileChangedByAnotherSinceItWasReadOrSaved)

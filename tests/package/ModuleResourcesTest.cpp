@@ -109,7 +109,7 @@ void CollectGlyphs(const TFormObject& object, std::vector<std::pair<String, TByt
 {
     for (const auto& p : object.Properties)
         if (p.Name == u"Glyph.Data")
-            glyphs.emplace_back(object.Name, p.Value.Data);
+            glyphs.emplace_back(object.Name, p.Value.Data());
     for (const auto& child : object.Children)
         CollectGlyphs(child, glyphs);
 }

@@ -64,9 +64,7 @@ String WriteErrorOf(const TFormObject& form)
 
 TFormValue Typed(TValueType type, std::int64_t n)
 {
-    TFormValue v = TFormValue::Integer(n);
-    v.Type = type;
-    return v;
+    return TFormValue::OfInteger(type, n);
 }
 
 struct ValueCase
@@ -152,7 +150,7 @@ TEST(FormBinary, StringKindFollowsLengthAndCharacters)
         const TBytes stream = WriteBinaryForm(FormWith(TFormValue::Str(c.text)));
         ASSERT_GT(stream.size(), 10u);
         EXPECT_EQ(stream[10], static_cast<std::uint8_t>(c.type)) << c.text.size();
-        EXPECT_EQ(ReadBinaryForm(stream).FindProperty(u"P")->Text, c.text);
+        EXPECT_EQ(ReadBinaryForm(stream).FindProperty(u"P")->Text(), c.text);
     }
 }
 

@@ -32,8 +32,8 @@ TEST(TextFormFile, AnsiTextIsReadInTheCodePageAndWrittenBackUnchanged)
     EXPECT_EQ(file.Layout.CodePage, 1252);
     EXPECT_EQ(file.Layout.LineBreak, TLineBreak::CrLf);
     EXPECT_TRUE(file.Layout.LiteralText);
-    EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text, u"\u00a9 2024 Zarn");
-    EXPECT_EQ(file.Form.FindProperty(u"Hint")->Text, u"20\u00b0\u00a0C");
+    EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text(), u"\u00a9 2024 Zarn");
+    EXPECT_EQ(file.Form.FindProperty(u"Hint")->Text(), u"20\u00b0\u00a0C");
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), Ansi1252Form);
 }
 
@@ -42,7 +42,7 @@ TEST(TextFormFile, OtherCodePagesOnRequest)
     // "Привет" in Windows-1251.
     const std::string cyrillic = "object A: TA\r\n  Caption = '\xCF\xF0\xE8\xE2\xE5\xF2'\r\nend\r\n";
     const TTextFormFile file = ReadTextForm(cyrillic, 1251);
-    EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text, u"\u041f\u0440\u0438\u0432\u0435\u0442");
+    EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text(), u"\u041f\u0440\u0438\u0432\u0435\u0442");
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), cyrillic);
     EXPECT_NE(ErrorOf(cyrillic, 932).find(u"Code page 932 is not supported"), String::npos);
 }
@@ -54,7 +54,7 @@ TEST(TextFormFile, Utf8WithItsMarkComesBackWithTheMark)
     const TTextFormFile file = ReadTextForm(utf8);
     EXPECT_TRUE(file.Layout.Utf8);
     EXPECT_EQ(file.Layout.LineBreak, TLineBreak::Lf);
-    EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text, u"Gr\u00f6\u00dfe \u20ac");
+    EXPECT_EQ(file.Form.FindProperty(u"Caption")->Text(), u"Gr\u00f6\u00dfe \u20ac");
     EXPECT_EQ(WriteTextForm(file.Form, file.Layout), utf8);
 }
 
@@ -216,9 +216,9 @@ TEST(TextFormFile, LongEightBitStringsAreLongEightBitInTheBinaryForm)
         "object A: TA\r\n  P = '" + std::string(300, '\xE9') + "'\r\n  Q = 'x'\r\nend\r\n";
     const TBytes binary = ObjectTextToBinary(text);
     const TFormObject form = ReadBinaryForm(binary);
-    EXPECT_EQ(form.FindProperty(u"P")->Type, TValueType::vaLString);
-    EXPECT_EQ(form.FindProperty(u"P")->Text, String(300, u'\u00e9'));
-    EXPECT_EQ(form.FindProperty(u"Q")->Type, TValueType::vaString);
+    EXPECT_EQ(form.FindProperty(u"P")->Type(), TValueType::vaLString);
+    EXPECT_EQ(form.FindProperty(u"P")->Text(), String(300, u'\u00e9'));
+    EXPECT_EQ(form.FindProperty(u"Q")->Type(), TValueType::vaString);
 }
 
 TEST(TextFormFile, ExtendedValuesKeepEveryBitThroughTextAndBinary)
@@ -230,11 +230,11 @@ TEST(TextFormFile, ExtendedValuesKeepEveryBitThroughTextAndBinary)
                              "end\r\n";
     const TBytes binary = ObjectTextToBinary(text);
     const TFormObject form = ReadBinaryForm(binary);
-    EXPECT_EQ(form.FindProperty(u"Ratio")->Ext,
+    EXPECT_EQ(form.FindProperty(u"Ratio")->Ext(),
               (TExtended80{0x30, 0xFF, 0xFF, 0x2F, 0x6A, 0xE2, 0x80, 0xD7, 0xFD, 0x3F}));
-    EXPECT_EQ(form.FindProperty(u"Largest")->Ext,
+    EXPECT_EQ(form.FindProperty(u"Largest")->Ext(),
               (TExtended80{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x7F}));
-    EXPECT_EQ(form.FindProperty(u"Smallest")->Ext, (TExtended80{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(form.FindProperty(u"Smallest")->Ext(), (TExtended80{1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(ObjectBinaryToText(binary), text);
 }
 

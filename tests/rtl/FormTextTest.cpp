@@ -162,9 +162,9 @@ TEST(FormText, WriterFollowsTheFieldsLayoutAndParsesBack)
     ASSERT_EQ(form.Children.size(), 2u);
     const TFormValue* glyph = form.Children[0].FindProperty(u"Glyph.Data");
     ASSERT_NE(glyph, nullptr);
-    EXPECT_EQ(glyph->Data.size(), 36u);
-    EXPECT_EQ(glyph->Data[35], 0x23);
-    EXPECT_EQ(form.FindProperty(u"Hint")->Text,
+    EXPECT_EQ(glyph->Data().size(), 36u);
+    EXPECT_EQ(glyph->Data()[35], 0x23);
+    EXPECT_EQ(form.FindProperty(u"Hint")->Text(),
               u"This hint is longer than one line of text, so the writer splits it into parts.");
 }
 
@@ -179,8 +179,7 @@ TEST(FormText, BinaryKindsWithoutTextOfTheirOwnSettleAfterOneConversion)
 {
     TFormObject form;
     form.ClassName = u"TA";
-    TFormValue wideInt = TFormValue::Integer(5);
-    wideInt.Type = TValueType::vaInt32;
+    const TFormValue wideInt = TFormValue::OfInteger(TValueType::vaInt32, 5);
     form.Properties = {{u"A", wideInt},
                        {u"B", TFormValue::OfText(TValueType::vaLString, u"lstr")},
                        {u"C", TFormValue::OfText(TValueType::vaUTF8String, u"\u00e9")},
@@ -202,7 +201,7 @@ TEST(FormText, FloatsKeepTheirBitsThroughText)
         TFormObject form;
         form.ClassName = u"TA";
         form.Properties = {{u"P", value}};
-        EXPECT_EQ(ParseTextForm(FormToText(form)), form) << value.Float;
+        EXPECT_EQ(ParseTextForm(FormToText(form)), form) << value.Float();
     }
 }
 

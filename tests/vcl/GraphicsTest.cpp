@@ -159,7 +159,7 @@ TEST_F(FormValuesTest, GlyphDataIsTheFileAfterItsLength)
     ASSERT_EQ(written.Children.size(), 1u);
     const TFormValue* glyph = written.Children[0].FindProperty(u"Glyph.Data");
     ASSERT_NE(glyph, nullptr);
-    EXPECT_EQ(glyph->Data, data);
+    EXPECT_EQ(glyph->Data(), data);
 }
 
 TEST(GlyphFromFile, IsWrittenAsAnUncompressedFileOfItsPixels)
@@ -192,11 +192,11 @@ TEST(GlyphFromFile, IsWrittenAsAnUncompressedFileOfItsPixels)
         ASSERT_EQ(written.Children.size(), 1u);
         const TFormValue* glyph = written.Children[0].FindProperty(u"Glyph.Data");
         ASSERT_NE(glyph, nullptr) << c.Name;
-        ASSERT_GE(glyph->Data.size(), 4u);
-        const std::uint32_t length = glyph->Data[0] | glyph->Data[1] << 8 | glyph->Data[2] << 16 |
-                                     static_cast<std::uint32_t>(glyph->Data[3]) << 24;
-        EXPECT_EQ(length, glyph->Data.size() - 4) << c.Name;
-        const TDecodedBitmap back = DecodeBmp(glyph->Data.data() + 4, glyph->Data.size() - 4);
+        ASSERT_GE(glyph->Data().size(), 4u);
+        const std::uint32_t length = glyph->Data()[0] | glyph->Data()[1] << 8 | glyph->Data()[2] << 16 |
+                                     static_cast<std::uint32_t>(glyph->Data()[3]) << 24;
+        EXPECT_EQ(length, glyph->Data().size() - 4) << c.Name;
+        const TDecodedBitmap back = DecodeBmp(glyph->Data().data() + 4, glyph->Data().size() - 4);
         EXPECT_EQ(back.BitsPerPixel, c.WrittenBits) << c.Name;
         EXPECT_EQ(back.Width, loaded.Width) << c.Name;
         EXPECT_EQ(back.Height, loaded.Height) << c.Name;

@@ -1,6 +1,7 @@
 // Build-time converter between text form files and binary form streams:
 //   formconv TEXT_IN BINARY_OUT
 //   formconv --to-text BINARY_IN TEXT_OUT
+#include "FormBinary.hpp"
 #include "FormText.hpp"
 
 #include "Classes.hpp"
@@ -8,17 +9,22 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 
 namespace {
 
+// The whole file in one buffer of its size, so that a large input is held once.
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         throw EInOutError(u"cannot open " + UTF8Decode(path));
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+    if (size < 0 || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+        throw EInOutError(u"cannot read " + UTF8Decode(path));
+    return bytes;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -49,7 +55,8 @@ int main(int argc, char** argv)
     try {
         const std::string in = ReadFile(input);
         if (toText) {
-            WriteFile(output, ObjectBinaryToText(TBytes(in.begin(), in.end())));
+            const auto* data = reinterpret_cast<const std::uint8_t*>(in.data());
+            WriteFile(output, FormToText(ReadBinaryForm(data, in.size())));
         } else {
             const TBytes binary = ObjectTextToBinary(in);
             WriteFile(output, std::string(binary.begin(), binary.end()));

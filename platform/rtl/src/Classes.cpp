@@ -2,6 +2,7 @@
 #include "Classes.hpp"
 
 #include "Filer.hpp"
+#include "FormValues.hpp"
 
 #include <algorithm>
 #include <map>
@@ -43,11 +44,11 @@ void TComponent::SetName(const String& name)
         return;
     // Names are written to form files and bound to fields: only identifiers will do.
     if (!name.empty() && !IsValidIdent(name))
-        throw EComponentError(u"Component name \"" + name + u"\" is not a valid identifier");
+        throw EComponentError(u"Component name \"" + MessageExcerpt(name) + u"\" is not a valid identifier");
     if (FOwner && !name.empty()) {
         TComponent* other = FOwner->FindComponent(name);
         if (other && other != this)
-            throw EComponentError(u"A component named " + name + u" already exists");
+            throw EComponentError(u"A component named " + MessageExcerpt(name) + u" already exists");
     }
     FName = name;
 }
@@ -63,13 +64,13 @@ void TComponent::DefineProperties(TFiler& filer)
         filer.DefineProperty(
             name,
             [this, name, shift](const TFormValue& value) {
-                if (!value.IsInteger() || value.Int < 0 || value.Int > 0xFFFF)
+                if (!value.IsInteger() || value.Int() < 0 || value.Int() > 0xFFFF)
                     throw EReadError(String(name) + u" of " + GetName() +
                                      u" must be an integer from 0 to 65535 (the designer's place)");
                 const std::uint32_t other =
                     static_cast<std::uint32_t>(FDesignInfo) & (0xFFFFu << (16 - shift));
                 FDesignInfo =
-                    static_cast<std::int32_t>(other | static_cast<std::uint32_t>(value.Int) << shift);
+                    static_cast<std::int32_t>(other | static_cast<std::uint32_t>(value.Int()) << shift);
             },
             [half, shift] { return TFormValue::Integer(half(shift)); }, half(shift) != 0);
     };
@@ -195,6 +196,6 @@ TClass FindClass(const String& name)
 {
     TClass c = GetClass(name);
     if (!c)
-        throw EClassNotFound(u"Class " + name + u" not found");
+        throw EClassNotFound(u"Class " + MessageExcerpt(name) + u" not found");
     return c;
 }

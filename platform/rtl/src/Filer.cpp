@@ -9,10 +9,10 @@ void TFiler::DefineBinaryProperty(const String& name, const TBinaryReadProc& rea
     DefineProperty(
         name,
         [&name, &read](const TFormValue& value) {
-            if (value.Type != TValueType::vaBinary)
+            if (value.Type() != TValueType::vaBinary)
                 throw EReadError(u"Property " + name + u" expects binary data, the stream has " +
-                                 ValueTypeName(value.Type));
-            read(value.Data);
+                                 ValueTypeName(value.Type()));
+            read(value.Data());
         },
         [&write] { return TFormValue::Binary(write()); }, hasData);
 }

@@ -1,6 +1,6 @@
 // The strict binary form reader: every read goes through a checked cursor and every length is
-// checked against what remains, so no header can make it read past the end or allocate more than
-// the stream holds.
+// checked against what remains, so no header can make it read past the end; what the tree holds is
+// counted against the stream's memory budget before it is allocated.
 #include "FormBinary.hpp"
 
 #include "ByteReader.hpp"
@@ -28,7 +28,7 @@ class TBinaryFormParser
 {
 public:
     TBinaryFormParser(const std::uint8_t* data, std::size_t size)
-        : FIn(data, size, u"Invalid form stream", &TByteReader::RaiseAs<EReadError>)
+        : FIn(data, size, u"Invalid form stream", &TByteReader::RaiseAs<EReadError>), FBudget(size)
     {}
 
     TFormObject Parse()
@@ -43,6 +43,31 @@ public:
     }
 
 private:
+    // Counts what the tree holds, and refuses the stream once that passes its budget.
+    void Charge(std::size_t bytes)
+    {
+        if (!FBudget.Take(bytes))
+            FIn.Fail(FBudget.Exceeded());
+    }
+    // Checks that `bytes` more would still fit, before they are allocated for a while.
+    void Require(std::size_t bytes) const
+    {
+        if (bytes > FBudget.Limit() - FBudget.Used())
+            FIn.Fail(FBudget.Exceeded());
+    }
+    template <class T> void Append(std::vector<T>& items, T item)
+    {
+        if (!FBudget.Reserve(items))
+            FIn.Fail(FBudget.Exceeded());
+        items.push_back(std::move(item));
+    }
+    String Name(const char16_t* what)
+    {
+        String name = ShortString(FIn, what);
+        Charge(StringBlockBytes(name));
+        return name;
+    }
+
     void Enter(int depth) const
     {
         if (depth >= FormMaxDepth)
@@ -64,13 +89,13 @@ private:
                 obj.ChildPos = SmallInteger(u"child position");
         }
         const std::size_t at = FIn.Offset();
-        obj.ClassName = ShortString(FIn, u"class name");
+        obj.ClassName = Name(u"class name");
         if (obj.ClassName.empty())
             FIn.FailAt(at, u"empty class name");
-        obj.Name = ShortString(FIn, u"object name");
+        obj.Name = Name(u"object name");
         Properties(obj.Properties, depth);
         UntilZero(u"child object or end of children", u"end of children",
-                  [&] { obj.Children.push_back(Object(depth + 1)); });
+                  [&] { Append(obj.Children, Object(depth + 1)); });
         return obj;
     }
 
@@ -82,7 +107,7 @@ private:
     {
         Enter(depth + 1);
         std::vector<decltype(read())> items;
-        UntilZero(itemOrEnd, end, [&] { items.push_back(read()); });
+        UntilZero(itemOrEnd, end, [&] { Append(items, read()); });
         return items;
     }
 
@@ -98,9 +123,9 @@ private:
     {
         UntilZero(u"property name or end of properties", u"end of properties", [&] {
             TFormProperty prop;
-            prop.Name = ShortString(FIn, u"property name");
+            prop.Name = Name(u"property name");
             prop.Value = Value(depth);
-            out.push_back(std::move(prop));
+            Append(out, std::move(prop));
         });
     }
 
@@ -147,91 +172,101 @@ private:
 
     TFormValue Value(int depth)
     {
+        TFormValue v = UncountedValue(depth);
+        Charge(v.OwnBlockBytes());
+        return v;
+    }
+
+    // Text of `count` 8-bit characters, which the value keeps in a byte each.
+    TFormValue EightBitText(TValueType type, std::size_t count, const char16_t* what)
+    {
+        Require(count * sizeof(char16_t));
+        return TFormValue::OfText(type, Latin1(FIn, count, what));
+    }
+
+    TFormValue UncountedValue(int depth)
+    {
         const std::size_t at = FIn.Offset();
         const std::uint8_t kind = FIn.U8(u"value type");
         if (kind > MaxValueType)
             FIn.FailAt(at, u"invalid value type " + IntToStr(kind));
-        TFormValue v;
-        v.Type = static_cast<TValueType>(kind);
-        switch (v.Type) {
+        const auto type = static_cast<TValueType>(kind);
+        switch (type) {
         case TValueType::vaNull:
             FIn.FailAt(at, u"end-of-list marker where a value was expected");
         case TValueType::vaList:
-            v.List =
-                Items(depth, u"list item or end of list", u"end of list", [&] { return Value(depth + 1); });
-            break;
+            return TFormValue::ListOf(
+                Items(depth, u"list item or end of list", u"end of list", [&] { return Value(depth + 1); }));
         case TValueType::vaInt8:
         case TValueType::vaInt16:
         case TValueType::vaInt32:
         case TValueType::vaInt64:
-            v.Int = FIn.Signed(IntegerSize(kind), ValueTypeName(v.Type).c_str());
-            break;
+            return TFormValue::OfInteger(type, FIn.Signed(IntegerSize(kind), ValueTypeName(type).c_str()));
         case TValueType::vaExtended: {
-            std::memcpy(v.Ext.data(), FIn.Take(v.Ext.size(), u"vaExtended"), v.Ext.size());
-            break;
+            TExtended80 ext{};
+            std::memcpy(ext.data(), FIn.Take(ext.size(), u"vaExtended"), ext.size());
+            return TFormValue::Extended(ext);
         }
         case TValueType::vaSingle: {
             const auto bits = static_cast<std::uint32_t>(FIn.Unsigned(4, u"vaSingle"));
             float f = 0;
             std::memcpy(&f, &bits, sizeof f);
-            v.Float = f;
-            break;
+            return TFormValue::Single(f);
         }
         case TValueType::vaDate:
-            v.Float = Float64(u"vaDate");
-            break;
+            return TFormValue::Date(Float64(u"vaDate"));
         case TValueType::vaDouble:
-            v.Float = Float64(u"vaDouble");
-            break;
+            return TFormValue::Double(Float64(u"vaDouble"));
         case TValueType::vaCurrency:
-            v.Int = FIn.Signed(8, u"vaCurrency");
-            break;
+            return TFormValue::Currency(FIn.Signed(8, u"vaCurrency"));
         case TValueType::vaString:
-            v.Text = ShortString(FIn, u"vaString");
-            break;
-        case TValueType::vaIdent:
-            v.Text = ShortString(FIn, u"vaIdent");
-            if (v.Text.empty())
+            return EightBitText(type, FIn.U8(u"vaString"), u"vaString");
+        case TValueType::vaIdent: {
+            const std::size_t count = FIn.U8(u"vaIdent");
+            if (count == 0)
                 FIn.FailAt(at, u"empty identifier");
-            break;
+            return EightBitText(type, count, u"vaIdent");
+        }
         case TValueType::vaLString:
-            v.Text = Latin1(FIn, FIn.Count32(1, u"vaLString length"), u"vaLString");
-            break;
+            return EightBitText(type, FIn.Count32(1, u"vaLString length"), u"vaLString");
         case TValueType::vaWString: {
             const std::size_t count = FIn.Count32(2, u"vaWString length");
             const std::uint8_t* p = FIn.Take(count * 2, u"vaWString");
-            v.Text.resize(count);
+            Require(count * sizeof(char16_t));
+            String text(count, u'\0');
             for (std::size_t i = 0; i < count; ++i)
-                v.Text[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-            break;
+                text[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+            return TFormValue::OfText(type, text);
         }
         case TValueType::vaUTF8String: {
             const std::size_t count = FIn.Count32(1, u"vaUTF8String length");
             const auto* p = reinterpret_cast<const char*>(FIn.Take(count, u"vaUTF8String"));
-            v.Text = UTF8Decode(std::string(p, count));
-            break;
+            Require(count * 3);
+            return TFormValue::OfText(type, UTF8Decode(std::string(p, count)));
         }
         case TValueType::vaBinary: {
             const std::size_t count = FIn.Count32(1, u"vaBinary length");
             const std::uint8_t* p = FIn.Take(count, u"vaBinary");
-            v.Data.assign(p, p + count);
-            break;
+            Charge(count);
+            return TFormValue::Binary(TBytes(p, p + count));
         }
-        case TValueType::vaSet:
-            for (String name = ShortString(FIn, u"set element"); !name.empty();
-                 name = ShortString(FIn, u"set element"))
-                v.Names.push_back(std::move(name));
-            break;
+        case TValueType::vaSet: {
+            std::vector<String> names;
+            for (String name = Name(u"set element"); !name.empty(); name = Name(u"set element"))
+                Append(names, std::move(name));
+            return TFormValue::Set(std::move(names));
+        }
         case TValueType::vaCollection:
-            v.Items = Items(depth, u"collection item or end of collection", u"end of collection",
-                            [&] { return CollectionItem(depth + 1); });
-            break;
+            return TFormValue::Collection(Items(depth, u"collection item or end of collection",
+                                                u"end of collection",
+                                                [&] { return CollectionItem(depth + 1); }));
         case TValueType::vaFalse:
         case TValueType::vaTrue:
+            return TFormValue::Boolean(type == TValueType::vaTrue);
         case TValueType::vaNil:
-            break;
+            return TFormValue::Nil();
         }
-        return v;
+        FIn.FailAt(at, u"invalid value type " + IntToStr(kind));
     }
 
     TFormCollectionItem CollectionItem(int depth)
@@ -249,6 +284,7 @@ private:
     }
 
     TByteReader FIn;
+    TFormMemoryBudget FBudget;
 };
 
 } // namespace

@@ -105,8 +105,8 @@ private:
 
     void CheckRange(const TFormValue& v, std::int64_t min, std::int64_t max, const String& where)
     {
-        if (v.Int < min || v.Int > max)
-            Fail(ValueTypeName(v.Type) + u" cannot hold " + IntToStr(v.Int) + u" (" + where + u")");
+        if (v.Int() < min || v.Int() > max)
+            Fail(ValueTypeName(v.Type()) + u" cannot hold " + IntToStr(v.Int()) + u" (" + where + u")");
     }
 
     void Float64(double d)
@@ -118,37 +118,39 @@ private:
 
     void Value(const TFormValue& v, int depth, const String& where)
     {
-        Type(v.Type);
-        switch (v.Type) {
+        Type(v.Type());
+        switch (v.Type()) {
         case TValueType::vaNull:
             Fail(u"vaNull is not a value (" + where + u")");
         case TValueType::vaList:
             Enter(depth + 1);
-            for (const auto& item : v.List)
+            for (const auto& item : v.List())
                 Value(item, depth + 1, where);
             Byte(0);
             break;
         case TValueType::vaInt8:
             CheckRange(v, INT8_MIN, INT8_MAX, where);
-            LittleEndian(static_cast<std::uint64_t>(v.Int), 1);
+            LittleEndian(static_cast<std::uint64_t>(v.Int()), 1);
             break;
         case TValueType::vaInt16:
             CheckRange(v, INT16_MIN, INT16_MAX, where);
-            LittleEndian(static_cast<std::uint64_t>(v.Int), 2);
+            LittleEndian(static_cast<std::uint64_t>(v.Int()), 2);
             break;
         case TValueType::vaInt32:
             CheckRange(v, INT32_MIN, INT32_MAX, where);
-            LittleEndian(static_cast<std::uint64_t>(v.Int), 4);
+            LittleEndian(static_cast<std::uint64_t>(v.Int()), 4);
             break;
         case TValueType::vaInt64:
         case TValueType::vaCurrency:
-            LittleEndian(static_cast<std::uint64_t>(v.Int), 8);
+            LittleEndian(static_cast<std::uint64_t>(v.Int()), 8);
             break;
-        case TValueType::vaExtended:
-            FOut.insert(FOut.end(), v.Ext.begin(), v.Ext.end());
+        case TValueType::vaExtended: {
+            const TExtended80 ext = v.Ext();
+            FOut.insert(FOut.end(), ext.begin(), ext.end());
             break;
+        }
         case TValueType::vaSingle: {
-            const auto f = static_cast<float>(v.Float);
+            const auto f = static_cast<float>(v.Float());
             std::uint32_t bits = 0;
             std::memcpy(&bits, &f, sizeof f);
             LittleEndian(bits, 4);
@@ -156,37 +158,37 @@ private:
         }
         case TValueType::vaDate:
         case TValueType::vaDouble:
-            Float64(v.Float);
+            Float64(v.Float());
             break;
         case TValueType::vaString:
-            ShortString(v.Text, u"vaString of " + where);
+            ShortString(v.Text(), u"vaString of " + where);
             break;
         case TValueType::vaIdent:
-            if (v.Text.empty())
+            if (v.Text().empty())
                 Fail(u"empty identifier (" + where + u")");
-            ShortString(v.Text, u"identifier " + v.Text);
+            ShortString(v.Text(), u"identifier " + v.Text());
             break;
         case TValueType::vaLString:
-            Length32(v.Text.size(), where);
-            Latin1(v.Text, u"vaLString of " + where);
+            Length32(v.Text().size(), where);
+            Latin1(v.Text(), u"vaLString of " + where);
             break;
         case TValueType::vaWString:
-            Length32(v.Text.size(), where);
-            for (char16_t c : v.Text)
+            Length32(v.Text().size(), where);
+            for (char16_t c : v.Text())
                 LittleEndian(c, 2);
             break;
         case TValueType::vaUTF8String: {
-            const std::string utf8 = UTF8Encode(v.Text);
+            const std::string utf8 = UTF8Encode(v.Text());
             Length32(utf8.size(), where);
             FOut.insert(FOut.end(), utf8.begin(), utf8.end());
             break;
         }
         case TValueType::vaBinary:
-            Length32(v.Data.size(), where);
-            FOut.insert(FOut.end(), v.Data.begin(), v.Data.end());
+            Length32(v.Data().size(), where);
+            FOut.insert(FOut.end(), v.Data().begin(), v.Data().end());
             break;
         case TValueType::vaSet:
-            for (const auto& name : v.Names) {
+            for (const auto& name : v.Names()) {
                 if (name.empty())
                     Fail(u"empty set element (" + where + u")");
                 ShortString(name, u"set element " + name);
@@ -195,7 +197,7 @@ private:
             break;
         case TValueType::vaCollection:
             Enter(depth + 1);
-            for (const auto& item : v.Items) {
+            for (const auto& item : v.Items()) {
                 if (item.HasOrder)
                     SmallInteger(item.Order);
                 Type(TValueType::vaList);

@@ -35,7 +35,7 @@ template <class F> void InContext(const String& where, F&& f)
 [[noreturn]] void Mismatch(PPropInfo prop, const TFormValue& v, const String& expected)
 {
     throw EReadError(u"Invalid property value: " + prop->Name + u" of type " + prop->PropType->Name +
-                     u" expects " + expected + u", the stream has " + ValueTypeName(v.Type));
+                     u" expects " + expected + u", the stream has " + ValueTypeName(v.Type()));
 }
 
 NativeInt ToNative(std::int64_t n, PPropInfo prop)
@@ -60,7 +60,8 @@ public:
         CheckRootClass(form.ClassName);
         try {
             if (!form.Name.empty())
-                InContext(u"the name of " + form.ClassName, [&] { FRoot->SetName(form.Name); });
+                InContext(u"the name of " + MessageExcerpt(form.ClassName),
+                          [&] { FRoot->SetName(form.Name); });
             Properties(FRoot, form);
             for (const auto& child : form.Children)
                 Component(child, FRoot);
@@ -94,7 +95,7 @@ private:
         for (TClass c = FRoot->ClassType(); c; c = c->ClassParent())
             if (SameText(c->Name, streamClass))
                 return;
-        throw EReadError(u"The form stream holds class " + streamClass + u", which is not " +
+        throw EReadError(u"The form stream holds class " + MessageExcerpt(streamClass) + u", which is not " +
                          FRoot->ClassName() + u" or one of its ancestors");
     }
 
@@ -103,7 +104,7 @@ private:
         TComponent* comp = (obj.Flags & ffInherited) ? Inherited(obj) : Create(obj);
         BindField(obj.Name, comp);
         const String label = LabelOf(obj);
-        InContext(label, [&] { comp->SetParentComponent(parent); });
+        InContext(MessageExcerpt(label), [&] { comp->SetParentComponent(parent); });
         Properties(comp, obj);
         for (const auto& child : obj.Children)
             Component(child, comp);
@@ -114,8 +115,8 @@ private:
     {
         TComponent* comp = FRoot->FindComponent(obj.Name);
         if (!comp || !SameText(comp->ClassName(), obj.ClassName))
-            throw EReadError(u"Inherited component " + obj.Name + u" of class " + obj.ClassName +
-                             u" not found in " + FRoot->ClassName());
+            throw EReadError(u"Inherited component " + MessageExcerpt(obj.Name) + u" of class " +
+                             MessageExcerpt(obj.ClassName) + u" not found in " + FRoot->ClassName());
         return comp;
     }
 
@@ -123,17 +124,18 @@ private:
     {
         TClass cls = GetClass(obj.ClassName);
         if (!cls)
-            throw EReadError(u"Class " + obj.ClassName + u" not found");
+            throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) + u" not found");
         if (!cls->InheritsFrom(ClassOf<TComponent>()) || !cls->CanCreate())
-            throw EReadError(u"Class " + obj.ClassName + u" is not a component class that can be created");
+            throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) +
+                             u" is not a component class that can be created");
         std::unique_ptr<TObject> created;
-        InContext(u"a new " + obj.ClassName, [&] { created.reset(cls->Create(FRoot)); });
+        InContext(u"a new " + MessageExcerpt(obj.ClassName), [&] { created.reset(cls->Create(FRoot)); });
         auto* comp = dynamic_cast<TComponent*>(created.get());
         if (!comp)
-            throw EReadError(u"Class " + obj.ClassName + u" did not create a component");
+            throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) + u" did not create a component");
         FCreated.push_back(comp);
         created.release(); // the root owns it; Undo frees it if reading fails
-        InContext(u"the name of a " + obj.ClassName, [&] { comp->SetName(obj.Name); });
+        InContext(u"the name of a " + MessageExcerpt(obj.ClassName), [&] { comp->SetName(obj.Name); });
         return comp;
     }
 
@@ -143,9 +145,9 @@ private:
         if (!field)
             return;
         if (field->FieldClass && !comp->InheritsFrom(field->FieldClass))
-            throw EReadError(u"Field " + name + u" of " + FRoot->ClassName() + u" has class " +
-                             field->FieldClass->Name + u", but the stream's " + name + u" is a " +
-                             comp->ClassName());
+            throw EReadError(u"Field " + MessageExcerpt(name) + u" of " + FRoot->ClassName() +
+                             u" has class " + field->FieldClass->Name + u", but the stream's " +
+                             MessageExcerpt(name) + u" is a " + comp->ClassName());
         field->Assign(FRoot, comp);
         FBound.push_back(field);
     }
@@ -154,7 +156,7 @@ private:
     {
         const String label = LabelOf(obj);
         for (const auto& p : obj.Properties) {
-            FWhere = label + u"." + p.Name;
+            FWhere = MessageExcerpt(label) + u"." + MessageExcerpt(p.Name);
             InContext(FWhere, [&] { Property(instance, p); });
         }
     }
@@ -168,13 +170,14 @@ private:
             const String part = rest.substr(0, dot);
             PPropInfo info = GetPropInfo(target, part);
             if (!info)
-                throw EReadError(u"Property " + part + u" does not exist in class " + target->ClassName());
+                throw EReadError(u"Property " + MessageExcerpt(part) + u" does not exist in class " +
+                                 target->ClassName());
             if (info->PropType->Kind != TTypeKind::tkClass)
-                throw EReadError(u"Property " + part + u" of class " + target->ClassName() +
+                throw EReadError(u"Property " + MessageExcerpt(part) + u" of class " + target->ClassName() +
                                  u" is not an object");
             TObject* sub = GetObjectProp(target, info);
             if (!sub)
-                throw EReadError(u"Property " + part + u" of class " + target->ClassName() +
+                throw EReadError(u"Property " + MessageExcerpt(part) + u" of class " + target->ClassName() +
                                  u" holds no object");
             target = sub;
             rest = rest.substr(dot + 1);
@@ -192,7 +195,8 @@ private:
             if (FDefinedFound)
                 return;
         }
-        throw EReadError(u"Property " + rest + u" does not exist in class " + target->ClassName());
+        throw EReadError(u"Property " + MessageExcerpt(rest) + u" does not exist in class " +
+                         target->ClassName());
     }
 
     void Assign(TObject* target, PPropInfo prop, const TFormValue& v)
@@ -204,7 +208,7 @@ private:
         case TTypeKind::tkInt64:
             if (!v.IsInteger())
                 Mismatch(prop, v, u"an integer");
-            SetOrdProp(target, prop, ToNative(v.Int, prop));
+            SetOrdProp(target, prop, ToNative(v.Int(), prop));
             break;
         case TTypeKind::tkChar:
         case TTypeKind::tkWChar:
@@ -222,7 +226,7 @@ private:
         case TTypeKind::tkUString:
             if (!v.IsString())
                 Mismatch(prop, v, u"a string");
-            SetStrProp(target, prop, v.Text);
+            SetStrProp(target, prop, v.Text());
             break;
         case TTypeKind::tkFloat:
             SetFloatProp(target, prop, Float(prop, v));
@@ -231,10 +235,10 @@ private:
             SetMethodProp(target, prop, Method(prop, v));
             break;
         case TTypeKind::tkClass:
-            if (v.Type == TValueType::vaNil)
+            if (v.Type() == TValueType::vaNil)
                 Unreference(target, prop);
-            else if (v.Type == TValueType::vaIdent)
-                FReferences.push_back({target, prop, v.Text, FWhere});
+            else if (v.Type() == TValueType::vaIdent)
+                FReferences.push_back({target, prop, v.Text(), FWhere});
             else
                 Mismatch(prop, v, u"a component name or nil");
             break;
@@ -258,29 +262,29 @@ private:
     static NativeInt Integer(PPropInfo prop, const TFormValue& v)
     {
         const PTypeInfo type = prop->PropType;
-        if (v.Type == TValueType::vaIdent) {
+        if (v.Type() == TValueType::vaIdent) {
             NativeInt value = 0;
             const TIdentToInt toInt = FindIdentToInt(type);
-            if (!toInt || !toInt(v.Text, value))
-                throw EReadError(u"Invalid property value: " + v.Text + u" is not a constant of type " +
-                                 type->Name);
+            if (!toInt || !toInt(v.Text(), value))
+                throw EReadError(u"Invalid property value: " + MessageExcerpt(v.Text()) +
+                                 u" is not a constant of type " + type->Name);
             return value;
         }
         if (!v.IsInteger())
             Mismatch(prop, v, u"an integer");
-        if (type->MinValue < type->MaxValue && (v.Int < type->MinValue || v.Int > type->MaxValue))
-            throw EReadError(u"Value " + IntToStr(v.Int) + u" is out of range for type " + type->Name);
-        return ToNative(v.Int, prop);
+        if (type->MinValue < type->MaxValue && (v.Int() < type->MinValue || v.Int() > type->MaxValue))
+            throw EReadError(u"Value " + IntToStr(v.Int()) + u" is out of range for type " + type->Name);
+        return ToNative(v.Int(), prop);
     }
 
     static NativeInt Char(PPropInfo prop, const TFormValue& v)
     {
         const std::int64_t max = prop->PropType->Kind == TTypeKind::tkChar ? 0xFF : 0xFFFF;
         std::int64_t code = -1;
-        if (v.IsString() && v.Text.size() == 1)
-            code = v.Text[0];
+        if (v.IsString() && v.Text().size() == 1)
+            code = v.Text()[0];
         else if (v.IsInteger())
-            code = v.Int;
+            code = v.Int();
         else
             Mismatch(prop, v, u"one character");
         if (code < 0 || code > max)
@@ -293,29 +297,30 @@ private:
     {
         const PTypeInfo type = prop->PropType;
         const bool boolean = IsBooleanType(type);
-        if (boolean && (v.Type == TValueType::vaFalse || v.Type == TValueType::vaTrue))
-            return v.Type == TValueType::vaTrue ? 1 : 0;
-        if (v.Type != TValueType::vaIdent)
+        if (boolean && (v.Type() == TValueType::vaFalse || v.Type() == TValueType::vaTrue))
+            return v.Type() == TValueType::vaTrue ? 1 : 0;
+        if (v.Type() != TValueType::vaIdent)
             Mismatch(prop, v, boolean ? u"True or False" : u"an identifier");
-        const int value = GetEnumValue(type, v.Text);
+        const int value = GetEnumValue(type, v.Text());
         if (value < 0)
-            throw EReadError(u"Invalid property value: " + v.Text + u" is not a value of type " + type->Name);
+            throw EReadError(u"Invalid property value: " + MessageExcerpt(v.Text()) +
+                             u" is not a value of type " + type->Name);
         return value;
     }
 
     static NativeInt Set(PPropInfo prop, const TFormValue& v)
     {
-        if (v.Type != TValueType::vaSet)
+        if (v.Type() != TValueType::vaSet)
             Mismatch(prop, v, u"a set");
         const PTypeInfo element = prop->PropType->ElementType;
         if (!element)
             throw EReadError(u"Set type " + prop->PropType->Name + u" has no element type");
         NativeUInt bits = 0;
-        for (const auto& name : v.Names) {
+        for (const auto& name : v.Names()) {
             const int e = GetEnumValue(element, name);
             if (e < 0 || e >= std::numeric_limits<NativeUInt>::digits)
-                throw EReadError(u"Invalid property value: " + name + u" is not an element of " +
-                                 element->Name);
+                throw EReadError(u"Invalid property value: " + MessageExcerpt(name) +
+                                 u" is not an element of " + element->Name);
             bits |= NativeUInt{1} << e;
         }
         return static_cast<NativeInt>(bits);
@@ -325,23 +330,24 @@ private:
     {
         if (v.IsFloat())
             return v.AsDouble();
-        if (v.Type == TValueType::vaCurrency)
-            return static_cast<double>(v.Int) / 10000.0;
+        if (v.Type() == TValueType::vaCurrency)
+            return static_cast<double>(v.Int()) / 10000.0;
         if (v.IsInteger())
-            return static_cast<double>(v.Int);
+            return static_cast<double>(v.Int());
         Mismatch(prop, v, u"a number");
     }
 
     // Handlers are the root's published methods, bound to the root.
     TNotifyEvent Method(PPropInfo prop, const TFormValue& v) const
     {
-        if (v.Type == TValueType::vaNil)
+        if (v.Type() == TValueType::vaNil)
             return TNotifyEvent{};
-        if (v.Type != TValueType::vaIdent)
+        if (v.Type() != TValueType::vaIdent)
             Mismatch(prop, v, u"a method name");
-        const TPublishedMethod* m = FRoot->ClassType()->FindMethod(v.Text);
+        const TPublishedMethod* m = FRoot->ClassType()->FindMethod(v.Text());
         if (!m)
-            throw EReadError(u"Method " + v.Text + u" not found in class " + FRoot->ClassName());
+            throw EReadError(u"Method " + MessageExcerpt(v.Text()) + u" not found in class " +
+                             FRoot->ClassName());
         return TNotifyEvent{FRoot, m->Code};
     }
 
@@ -358,11 +364,11 @@ private:
             InContext(r.Where, [&] {
                 TComponent* comp = FindReference(r.Name);
                 if (!comp)
-                    throw EReadError(u"Component " + r.Name + u" not found");
+                    throw EReadError(u"Component " + MessageExcerpt(r.Name) + u" not found");
                 const TClass wanted = r.Prop->PropType->ClassType;
                 if (wanted && !comp->InheritsFrom(wanted))
-                    throw EReadError(u"Component " + r.Name + u" is a " + comp->ClassName() + u", not a " +
-                                     wanted->Name);
+                    throw EReadError(u"Component " + MessageExcerpt(r.Name) + u" is a " + comp->ClassName() +
+                                     u", not a " + wanted->Name);
                 SetOrdProp(r.Instance, r.Prop, reinterpret_cast<NativeInt>(static_cast<TObject*>(comp)));
             });
     }

@@ -1,5 +1,7 @@
 // Text form files as bytes: the encoding (UTF-8 after a byte-order mark, else an ANSI code page),
-// the line ends, and the lines, decoded once here so that the parser and writers see characters.
+// the line ends, and the lines, decoded here so that the parser and writers see characters. The
+// whole text is decoded for the parser and let go before the lines are decoded one by one, so
+// that the file's characters are held once at a time.
 #include "FormTextFile.hpp"
 
 #include "Classes.hpp"
@@ -41,12 +43,13 @@ private:
     char16_t FPrevious = 0;
 };
 
-String DecodeUtf8(const std::string& bytes, std::size_t start)
+// The characters of bytes [start, end).
+String DecodeUtf8(const std::string& bytes, std::size_t start, std::size_t end)
 {
     String out;
-    out.reserve(bytes.size() - start);
+    out.reserve(end - start);
     TPosition at;
-    for (std::size_t i = start; i < bytes.size();) {
+    for (std::size_t i = start; i < end;) {
         const auto lead = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 1;
         char32_t code = lead;
@@ -66,7 +69,7 @@ String DecodeUtf8(const std::string& bytes, std::size_t start)
         } else if (lead >= 0x80) {
             at.Fail(u"byte " + IntToStr(lead) + u" does not start a UTF-8 character");
         }
-        if (length > bytes.size() - i)
+        if (length > end - i)
             at.Fail(u"a UTF-8 character is cut off by the end of the file");
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(bytes[i + k]);
@@ -88,13 +91,17 @@ String DecodeUtf8(const std::string& bytes, std::size_t start)
     return out;
 }
 
-String DecodeAnsi(const std::string& bytes, int codePage)
+String DecodeAnsi(const std::string& bytes, std::size_t start, std::size_t end, int codePage)
 {
-    String out;
-    out.reserve(bytes.size());
-    for (char b : bytes)
-        out += AnsiToChar(codePage, static_cast<std::uint8_t>(b));
+    String out(end - start, u'\0');
+    for (std::size_t i = start; i < end; ++i)
+        out[i - start] = AnsiToChar(codePage, static_cast<std::uint8_t>(bytes[i]));
     return out;
+}
+
+String Decode(const std::string& bytes, std::size_t start, std::size_t end, const TFormTextLayout& layout)
+{
+    return layout.Utf8 ? DecodeUtf8(bytes, start, end) : DecodeAnsi(bytes, start, end, layout.CodePage);
 }
 
 bool HoldsNonAscii(const String& text)
@@ -168,10 +175,10 @@ String LineEnd(const TFormTextLayout& layout)
 TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
 {
     TTextFormFile file;
-    String text;
+    std::size_t start = 0;
     if (StartsWith(bytes, Utf8Mark, 3)) {
         file.Layout.Utf8 = true;
-        text = DecodeUtf8(bytes, 3);
+        start = 3;
     } else if (StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2)) {
         throw EParserError(u"Line 1, column 1: a UTF-16 byte-order mark; text form files are UTF-8 or ANSI");
     } else {
@@ -179,11 +186,11 @@ TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
             throw EParserError(u"Code page " + IntToStr(ansiCodePage) +
                                u" is not supported for text form files");
         file.Layout.CodePage = ansiCodePage;
-        text = DecodeAnsi(bytes, ansiCodePage);
     }
+    String text = Decode(bytes, start, bytes.size(), file.Layout);
     file.Layout.LineBreak = FirstLineBreak(text);
     file.Layout.LiteralText = HoldsNonAscii(text);
-    file.Form = ParseFormCharacters(text);
+    file.Form = ParseFormCharacters(text, bytes.size());
     file.Text = std::move(text);
     return file;
 }

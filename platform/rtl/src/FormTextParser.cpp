@@ -1,10 +1,11 @@
 // The strict text form parser: recursive descent over the decoded characters, with the line number
-// in every error.
+// in every error. What the tree holds is counted against the file's memory budget as it is read.
 #include "FormTextParser.hpp"
 
 #include "Classes.hpp"
 #include "Extended80.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -34,6 +35,9 @@ int HexDigit(char16_t c)
     return -1;
 }
 
+// The longest word that PeekWord tells apart ("inherited").
+constexpr std::size_t LongestKeyword = 9;
+
 bool IsObjectKeyword(const String& lowerWord)
 {
     return lowerWord == u"object" || lowerWord == u"inherited" || lowerWord == u"inline";
@@ -51,7 +55,7 @@ bool AddDigit(std::uint64_t& value, unsigned base, unsigned digit, std::uint64_t
 class TTextFormParser
 {
 public:
-    explicit TTextFormParser(const String& text) : FText(text) {}
+    TTextFormParser(const String& text, std::size_t fileSize) : FText(text), FBudget(fileSize) {}
 
     TFormObject Parse()
     {
@@ -93,11 +97,31 @@ private:
             std::size_t end = FPos;
             while (IsIdentChar(At(end)))
                 ++end;
-            return u"'" + FText.substr(FPos, end - FPos) + u"'";
+            const std::size_t length = std::min(end - FPos, MessageExcerptLength + 1);
+            return u"'" + MessageExcerpt(FText.substr(FPos, length)) + u"'";
         }
         if (Cur() > u' ' && Cur() < 0x7F)
             return u"'" + String(1, Cur()) + u"'";
         return u"character #" + IntToStr(Cur());
+    }
+
+    // Counts what the tree holds, and refuses the file once that passes its budget.
+    void Charge(std::size_t bytes)
+    {
+        if (!FBudget.Take(bytes))
+            Error(FBudget.Exceeded());
+    }
+    // Checks that `bytes` more would still fit, before they are allocated.
+    void Require(std::size_t bytes) const
+    {
+        if (bytes > FBudget.Limit() - FBudget.Used())
+            Error(FBudget.Exceeded());
+    }
+    template <class T> void Append(std::vector<T>& items, T item)
+    {
+        if (!FBudget.Reserve(items))
+            Error(FBudget.Exceeded());
+        items.push_back(std::move(item));
     }
 
     [[noreturn]] void Expected(const String& what) const
@@ -140,18 +164,24 @@ private:
                 break;
             ++FPos;
         }
-        return FText.substr(start, FPos - start);
+        Require((FPos - start + 1) * sizeof(char16_t));
+        String name = FText.substr(start, FPos - start);
+        Charge(StringBlockBytes(name));
+        return name;
     }
 
-    // The next plain word in lower case without consuming it; empty when no identifier follows.
+    // The next plain word in lower case without consuming it; empty when no identifier follows, and
+    // "?" for a word too long to be a keyword, so that a long name is not copied to be compared.
     String PeekWord()
     {
         SkipBlanks();
-        std::size_t end = FPos;
-        while (IsIdentChar(At(end)))
-            ++end;
         if (!IsIdentStart(Cur()))
             return String();
+        std::size_t end = FPos;
+        while (IsIdentChar(At(end)) && end - FPos <= LongestKeyword)
+            ++end;
+        if (end - FPos > LongestKeyword)
+            return u"?";
         return LowerCase(FText.substr(FPos, end - FPos));
     }
 
@@ -186,12 +216,12 @@ private:
         for (String word = PeekWord(); word != u"end" && !IsObjectKeyword(word); word = PeekWord()) {
             if (word.empty())
                 Expected(u"a property name, 'object' or 'end'");
-            obj.Properties.push_back(Property(depth));
+            Append(obj.Properties, Property(depth));
         }
         for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
             if (!IsObjectKeyword(word))
                 Expected(u"'object' or 'end'");
-            obj.Children.push_back(Object(depth + 1));
+            Append(obj.Children, Object(depth + 1));
         }
         Identifier(false, u"'end'");
         return obj;
@@ -204,10 +234,10 @@ private:
         if (!IsDigit(Cur()) && Cur() != u'-' && Cur() != u'$')
             Expected(what);
         const TFormValue v = Number();
-        if (!v.IsInteger() || v.Int < INT32_MIN || v.Int > INT32_MAX)
+        if (!v.IsInteger() || v.Int() < INT32_MIN || v.Int() > INT32_MAX)
             Error(what + u" must be a 32-bit integer");
         Expect(u']', u"']'");
-        return static_cast<int>(v.Int);
+        return static_cast<int>(v.Int());
     }
 
     TFormProperty Property(int depth)
@@ -215,13 +245,20 @@ private:
         TFormProperty prop;
         prop.Name = Identifier(true, u"a property name");
         prop.Span.Start = FPos - prop.Name.size();
-        Expect(u'=', u"'=' after " + prop.Name);
+        Expect(u'=', u"'=' after " + MessageExcerpt(prop.Name));
         prop.Value = Value(depth);
         prop.Span.End = FPos;
         return prop;
     }
 
     TFormValue Value(int depth)
+    {
+        TFormValue v = UncountedValue(depth);
+        Charge(v.OwnBlockBytes());
+        return v;
+    }
+
+    TFormValue UncountedValue(int depth)
     {
         SkipBlanks();
         const char16_t c = Cur();
@@ -254,7 +291,9 @@ private:
     {
         const char16_t c = Cur();
         if (IsIdentChar(c) || c == u'.' || c == u'$' || c == u'\'' || c == u'#')
-            Error(u"malformed number '" + FText.substr(start, FPos - start + 1) + u"'");
+            Error(u"malformed number '" +
+                  MessageExcerpt(FText.substr(start, std::min(FPos - start + 1, MessageExcerptLength + 1))) +
+                  u"'");
     }
 
     TFormValue Number()
@@ -306,6 +345,7 @@ private:
             ++FPos;
         }
         EndOfNumber(start);
+        Require((end - start) * 3);
         const std::string literal = UTF8Encode(FText.substr(start, end - start));
         if (suffix == u'c') {
             if (hasExponent)
@@ -323,7 +363,7 @@ private:
         if (suffix == 0) {
             TExtended80 value{};
             if (!DecimalToExtended80(literal, value))
-                Error(u"number out of range: " + UTF8Decode(literal));
+                Error(u"number out of range: " + MessageExcerpt(UTF8Decode(literal)));
             return TFormValue::Extended(value);
         }
         const double d = ParseFloat<double>(literal);
@@ -335,7 +375,7 @@ private:
         F value = 0;
         const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), value);
         if (res.ec != std::errc() || res.ptr != literal.data() + literal.size())
-            Error(u"number out of range: " + UTF8Decode(literal));
+            Error(u"number out of range: " + MessageExcerpt(UTF8Decode(literal)));
         return value;
     }
 
@@ -364,7 +404,8 @@ private:
         return negative ? static_cast<std::int64_t>(0 - scaled) : static_cast<std::int64_t>(scaled);
     }
 
-    // Quoted parts and #n character codes, adjacent or joined by '+' (also across lines).
+    // Quoted parts and #n character codes, adjacent or joined by '+' (also across lines); the text
+    // grows only while it fits the budget.
     String StringValue()
     {
         String out;
@@ -378,7 +419,7 @@ private:
                             break;
                         ++FPos;
                     }
-                    out += Cur();
+                    Add(out, Cur());
                 }
                 ++FPos;
             } else {
@@ -394,7 +435,7 @@ private:
                 for (; digit(Cur()) >= 0; ++FPos)
                     if (!AddDigit(code, base, static_cast<unsigned>(digit(Cur())), 0xFFFF))
                         Error(u"character code out of range");
-                out += static_cast<char16_t>(code);
+                Add(out, static_cast<char16_t>(code));
             }
             if (Cur() == u'\'' || Cur() == u'#')
                 continue;
@@ -412,13 +453,21 @@ private:
         }
     }
 
+    // A character more for a string being read, checking the budget before the string grows.
+    void Add(String& out, char16_t c) const
+    {
+        if (out.size() == out.capacity())
+            Require((out.capacity() * 2 + 1) * sizeof(char16_t));
+        out += c;
+    }
+
     TFormValue Set()
     {
         ++FPos; // '['
         std::vector<String> names;
         if (!Accept(u']')) {
             do
-                names.push_back(Identifier(false, u"a set element"));
+                Append(names, Identifier(false, u"a set element"));
             while (Accept(u','));
             Expect(u']', u"',' or ']'");
         }
@@ -433,7 +482,7 @@ private:
         ++FPos; // the opening character
         std::vector<decltype(read())> items;
         while (!Accept(close))
-            items.push_back(read());
+            Append(items, read());
         return items;
     }
 
@@ -459,7 +508,7 @@ private:
             if (low < 0)
                 Expected(u"a second hexadecimal digit");
             ++FPos;
-            data.push_back(static_cast<std::uint8_t>(high * 16 + low));
+            Append(data, static_cast<std::uint8_t>(high * 16 + low));
         }
         return TFormValue::Binary(std::move(data));
     }
@@ -483,20 +532,21 @@ private:
         for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
             if (word.empty())
                 Expected(u"a property name or 'end'");
-            item.Properties.push_back(Property(depth));
+            Append(item.Properties, Property(depth));
         }
         Identifier(false, u"'end'");
         return item;
     }
 
-    String FText;
+    const String& FText;
     std::size_t FPos = 0;
     int FLine = 1;
+    TFormMemoryBudget FBudget;
 };
 
 } // namespace
 
-TFormObject ParseFormCharacters(const String& text)
+TFormObject ParseFormCharacters(const String& text, std::size_t fileSize)
 {
-    return TTextFormParser(text).Parse();
+    return TTextFormParser(text, fileSize).Parse();
 }

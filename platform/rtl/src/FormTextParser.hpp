@@ -3,5 +3,6 @@
 
 #include "FormValues.hpp"
 
-// Parses one object tree; errors raise EParserError naming the line and what was expected.
-TFormObject ParseFormCharacters(const String& text);
+// Parses one object tree, holding it within the budget of a file of `fileSize` bytes; errors
+// raise EParserError naming the line and what was expected.
+TFormObject ParseFormCharacters(const String& text, std::size_t fileSize);

@@ -106,7 +106,7 @@ private:
         Indent(level);
         FOut += Name(p.Name, true, u"property name") + u" = ";
         if (p.Value.IsString()) {
-            const auto parts = StringParts(p.Value.Text);
+            const auto parts = StringParts(p.Value.Text());
             if (parts.size() > 1) {
                 NewLine(level + 1);
                 Parts(parts, level + 1);
@@ -218,7 +218,7 @@ private:
     {
         NewLine(level);
         if (item.IsString()) {
-            const auto parts = StringParts(item.Text);
+            const auto parts = StringParts(item.Text());
             if (parts.size() > 1) {
                 NewLine(level + 1);
                 Parts(parts, level + 1);
@@ -231,36 +231,36 @@ private:
     // A value starting on the current line, whose own lines are indented below `level`.
     void Value(const TFormValue& v, int level)
     {
-        switch (v.Type) {
+        switch (v.Type()) {
         case TValueType::vaInt8:
         case TValueType::vaInt16:
         case TValueType::vaInt32:
         case TValueType::vaInt64:
-            FOut += IntToStr(v.Int);
+            FOut += IntToStr(v.Int());
             break;
         case TValueType::vaExtended:
-            FOut += Extended(v.Ext);
+            FOut += Extended(v.Ext());
             break;
         case TValueType::vaSingle:
-            FOut += Float(v.Float, v.Type) + u's';
+            FOut += Float(v.Float(), v.Type()) + u's';
             break;
         case TValueType::vaDate:
-            FOut += Float(v.Float, v.Type) + u'd';
+            FOut += Float(v.Float(), v.Type()) + u'd';
             break;
         case TValueType::vaDouble:
-            FOut += Float(v.Float, v.Type) + u'f';
+            FOut += Float(v.Float(), v.Type()) + u'f';
             break;
         case TValueType::vaCurrency:
-            FOut += Currency(v.Int);
+            FOut += Currency(v.Int());
             break;
         case TValueType::vaString:
         case TValueType::vaLString:
         case TValueType::vaWString:
         case TValueType::vaUTF8String:
-            Parts(StringParts(v.Text), level + 1);
+            Parts(StringParts(v.Text()), level + 1);
             break;
         case TValueType::vaIdent:
-            FOut += Name(v.Text, true, u"identifier");
+            FOut += Name(v.Text(), true, u"identifier");
             break;
         case TValueType::vaFalse:
             FOut += u"False";
@@ -273,22 +273,22 @@ private:
             break;
         case TValueType::vaSet:
             FOut += u'[';
-            for (std::size_t i = 0; i < v.Names.size(); ++i)
-                FOut += (i ? u", " : u"") + Name(v.Names[i], false, u"set element");
+            for (std::size_t i = 0; i < v.Names().size(); ++i)
+                FOut += (i ? u", " : u"") + Name(v.Names()[i], false, u"set element");
             FOut += u']';
             break;
         case TValueType::vaList:
             FOut += u'(';
-            for (const auto& item : v.List)
+            for (const auto& item : v.List())
                 ListItem(item, level + 1);
             FOut += u')';
             break;
         case TValueType::vaBinary:
-            Hex(v.Data, level);
+            Hex(v.Data(), level);
             break;
         case TValueType::vaCollection:
             FOut += u'<';
-            for (const auto& item : v.Items) {
+            for (const auto& item : v.Items()) {
                 NewLine(level + 1);
                 FOut += u"item";
                 if (item.HasOrder)
@@ -303,7 +303,7 @@ private:
             FOut += u'>';
             break;
         default:
-            Fail(ValueTypeName(v.Type) + u" has no text form");
+            Fail(ValueTypeName(v.Type()) + u" has no text form");
         }
     }
 
