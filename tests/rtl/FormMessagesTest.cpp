@@ -80,10 +80,12 @@ TEST_F(FormMessages, QuoteALongNameByItsFirstCharacters)
 TEST_F(FormMessages, AFifteenMebibyteIdentifierGivesAShortMessage)
 {
     const std::string name(std::size_t{15} << 20, 'x');
+    // The text alone is a form within its budget; read into objects, no class has such a property.
     for (const bool intoObjects : {false, true}) {
         const String message =
             MessageOf(WithName("object A: TStreamRoot\n  NAME = 1\nend\n", name), intoObjects);
-        EXPECT_NE(message, u"(no error)");
+        if (intoObjects)
+            EXPECT_NE(message, u"(no error)");
         EXPECT_LE(message.size(), 400u) << UTF8Encode(message.substr(0, 300));
     }
 }
