@@ -233,7 +233,7 @@ std::vector<std::string> ReadPeImports(std::uint64_t size, const TPeRead& read)
         if (!end)
             in.FailAt(static_cast<std::size_t>(descriptorAt) + 12,
                       count > MaxImportName ? u"import name too long" : u"import name runs past its section");
-        names.emplace_back(text, static_cast<const char*>(end));
+        names.emplace_back(text, static_cast<const char*>(end) - text);
     }
     return names;
 }
