@@ -5,6 +5,7 @@
 #include "DesignIntf.hpp"
 #include "RegistrationRecorder.hpp"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -68,6 +69,18 @@ std::vector<String> SearchPath(const String& package)
     if (own != folders[0])
         folders.push_back(own);
     return folders;
+}
+
+// The check that a module file which the loader maps along with another gets before it is mapped:
+// a package file (.bpl) must be a package of this platform, as a required package must; any other
+// module is a library (the C++ runtime beside the modules, say) and must only be a module file that
+// the loader can map.
+void CheckDependency(const TModuleDependency& dependency)
+{
+    if (UpperCase(ExtractFileExt(dependency.File)) == u".BPL")
+        ReadPackageMetadata(dependency.File, TMetadataParts::ForLoad);
+    else
+        CheckModuleFile(dependency.File);
 }
 
 } // namespace
@@ -138,10 +151,11 @@ void TPackageHost::Load(const String& path)
         if (!IsBareFileName(req.Name))
             throw EPackageError(u"Package " + name + u" is refused: its required package \"" + req.Name +
                                 u"\" is not a bare file name");
+    // Every module file that loading maps is checked before the first one is mapped.
+    const std::vector<String> files = CheckModulesToLoad(path);
     try {
-        std::vector<String> searchPath; // found when a required package is not loaded yet
-        for (const auto& req : FMetadata.Info.Requires)
-            LoadRequired(req.Name, path, searchPath);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            LoadRequired(FMetadata.Info.Requires[i].Name, files[i], path);
         Trace(u"load package ", name);
         FModule = LoadModule(path);
         auto initialize = reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Initialize"));
@@ -157,20 +171,38 @@ void TPackageHost::Load(const String& path)
     }
 }
 
-void TPackageHost::LoadRequired(const String& name, const String& package, std::vector<String>& searchPath)
+std::vector<String> TPackageHost::CheckModulesToLoad(const String& package) const
 {
-    // One copy of each module in the process: one that is loaded already is used as it is.
-    if (const HINST loaded = AcquireLoadedModule(name)) {
-        Trace(u"load required package ", name, u": loaded already");
-        FRequired.push_back(loaded);
-        return;
+    // The required packages in their order, each followed by what the loader maps along with it; a
+    // module named by one loaded earlier is there already when its turn comes. Then what the loader
+    // maps along with the package.
+    std::vector<String> searchPath; // found when a required package is not loaded yet
+    std::vector<String> known;      // the modules that an earlier step loads
+    std::vector<String> files;      // of each required package, the file to load, or none
+    for (const auto& req : FMetadata.Info.Requires) {
+        const bool earlier = std::any_of(known.begin(), known.end(),
+                                         [&](const String& name) { return SameModuleName(name, req.Name); });
+        String file;
+        if (!earlier) {
+            if (const HINST loaded = AcquireLoadedModule(req.Name))
+                UnloadModule(loaded); // asked only whether it is there
+            else
+                file = CheckRequired(req.Name, package, searchPath, known);
+        }
+        files.push_back(file);
     }
+    ForEachModuleDependency(package, known, CheckDependency);
+    return files;
+}
+
+String TPackageHost::CheckRequired(const String& name, const String& package, std::vector<String>& searchPath,
+                                   std::vector<String>& known) const
+{
     if (searchPath.empty())
         searchPath = SearchPath(package);
     String looked;
     for (const String& folder : searchPath) {
         if (FileExists(folder + name)) {
-            Trace(u"load required package ", name, u" from ", folder);
             // The check the package itself had: a module file of this platform, and a package.
             try {
                 ReadPackageMetadata(folder + name, TMetadataParts::ForLoad);
@@ -178,13 +210,32 @@ void TPackageHost::LoadRequired(const String& name, const String& package, std::
                 throw EPackageError(u"Required package " + name + u" of " + FMetadata.Info.Package.Name +
                                     u" is refused: " + e.Message);
             }
-            FRequired.push_back(LoadModule(folder + name));
-            return;
+            known.push_back(name);
+            ForEachModuleDependency(folder + name, known, CheckDependency);
+            return folder + name;
         }
         looked += (looked.empty() ? u"" : u", ") + folder;
     }
     throw EPackageError(u"Required package " + name + u" of " + FMetadata.Info.Package.Name +
                         u" not found (looked in " + looked + u")");
+}
+
+void TPackageHost::LoadRequired(const String& name, const String& file, const String& package)
+{
+    // One copy of each module in the process: one that is loaded already is used as it is.
+    if (const HINST loaded = AcquireLoadedModule(name)) {
+        Trace(u"load required package ", name, u": loaded already");
+        FRequired.push_back(loaded);
+        return;
+    }
+    // One that an earlier module was to bring along and did not is looked for and checked now.
+    String path = file;
+    if (path.empty()) {
+        std::vector<String> searchPath, known;
+        path = CheckRequired(name, package, searchPath, known);
+    }
+    Trace(u"load required package ", name, u" from ", DirectoryOf(path));
+    FRequired.push_back(LoadModule(path));
 }
 
 void TPackageHost::Register()

@@ -78,7 +78,10 @@ public:
     HINST Module() const { return FModule; }
 
 private:
-    void LoadRequired(const String& name, const String& package, std::vector<String>& searchPath);
+    std::vector<String> CheckModulesToLoad(const String& package) const;
+    String CheckRequired(const String& name, const String& package, std::vector<String>& searchPath,
+                         std::vector<String>& known) const;
+    void LoadRequired(const String& name, const String& file, const String& package);
     void OnRegisterComponents(const String& page, const std::vector<TClass>& classes);
     void UndoRegistration();
     void UnloadModules();

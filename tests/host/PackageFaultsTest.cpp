@@ -245,6 +245,115 @@ TEST_F(PackageFaults, DamagedOrForeignRequiredModuleIsRefusedBeforeItIsMapped)
     EXPECT_TRUE(Calls().empty());
 }
 
+// The copy of a module file that says it is built for another machine: ARM64 on Windows, AArch64
+// natively.
+std::string OfAnotherMachine(std::string module)
+{
+#ifdef _WIN32
+    const std::size_t peAt =
+        static_cast<unsigned char>(module[0x3C]) | static_cast<unsigned char>(module[0x3D]) << 8;
+    module[peAt + 4] = '\x64';
+    module[peAt + 5] = '\xAA';
+#else
+    module[18] = '\xB7';
+    module[19] = 0;
+#endif
+    return module;
+}
+
+// What the loader maps along with a package without the package requiring it, a runtime package that
+// it imports from and the library that this one imports from, is checked before anything is mapped:
+// a damaged module, or a package file that is no package, is refused, naming it and the module that
+// needs it, and the package's code never runs. The library is no package, and needs none.
+TEST_F(PackageFaults, DamagedModuleThatTheLoaderMapsAlongIsRefusedBeforeAnythingIsMapped)
+{
+    const fs::path dir = fs::temp_directory_path() / ("bpltest-imports-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    struct Cleanup
+    {
+        fs::path Dir;
+        ~Cleanup()
+        {
+            std::error_code ec;
+            fs::remove_all(Dir, ec);
+        }
+    } cleanup{dir};
+    fs::copy_file(fs::path(BPL_BIN) / "faulty_imports.bpl", dir / "faulty_imports.bpl");
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+#ifdef _WIN32
+    const std::string library = "faulty_library.dll";
+#else
+    const std::string library = "faulty_library.so";
+#endif
+    const std::string runtime = "faulty_runtime270.bpl";
+    const std::string runtimeBytes = read(fs::path(BPL_BIN) / runtime);
+    const std::string libraryBytes = read(fs::path(BPL_BIN) / library);
+    ASSERT_GT(runtimeBytes.size(), 4096u);
+    ASSERT_GT(libraryBytes.size(), 4096u);
+    const auto place = [&](const std::string& runtimeFile, const std::string& libraryFile) {
+        std::ofstream(dir / runtime, std::ios::binary | std::ios::trunc) << runtimeFile;
+        std::ofstream(dir / library, std::ios::binary | std::ios::trunc) << libraryFile;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string runtime, library;
+        std::string refusal; // how the message starts
+        std::string reason;
+    };
+    const std::string runtimeRefused = "Module " + runtime + " needed by faulty_imports.bpl is refused: ";
+    const std::string libraryRefused = "Module " + library + " needed by " + runtime + " is refused: ";
+    const Case cases[] = {
+        {"the runtime package cut short", runtimeBytes.substr(0, 1000), libraryBytes, runtimeRefused,
+         " outside the file"},
+        {"its library cut short", runtimeBytes, libraryBytes.substr(0, 1000), libraryRefused,
+         " outside the file"},
+        {"a runtime package without package information", libraryBytes, libraryBytes, runtimeRefused,
+         "is not a package: it has no PACKAGEINFO resource"},
+#ifdef _WIN32
+        {"its library for another machine", runtimeBytes, OfAnotherMachine(libraryBytes), libraryRefused,
+         "a Windows module for machine 0xAA64"},
+#else
+        {"its library for another machine", runtimeBytes, OfAnotherMachine(libraryBytes), libraryRefused,
+         "built for machine 183"},
+#endif
+    };
+    for (const Case& c : cases) {
+        place(c.runtime, c.library);
+        TPackageHost host;
+        std::string message;
+        try {
+            host.Load(UTF8Decode((dir / "faulty_imports.bpl").string()));
+            ADD_FAILURE() << c.what << ": Load returned";
+        } catch (const EPackageError& e) {
+            message = UTF8Encode(e.Message);
+        }
+        EXPECT_EQ(message.rfind(c.refusal, 0), 0u) << c.what << ": " << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+        EXPECT_FALSE(Loaded("faulty_imports.bpl")) << c.what;
+        EXPECT_FALSE(Loaded(runtime.c_str())) << c.what;
+        EXPECT_FALSE(Loaded(library.c_str())) << c.what;
+    }
+    EXPECT_TRUE(Calls().empty());
+
+    // Intact, both are mapped from the package's folder along with it.
+    place(runtimeBytes, libraryBytes);
+    TPackageHost host;
+    host.Load(UTF8Decode((dir / "faulty_imports.bpl").string()));
+    for (const std::string& file : {runtime, library}) {
+        const HINST module = AcquireLoadedModule(UTF8Decode(file));
+        ASSERT_NE(module, 0u) << file;
+        EXPECT_EQ(fs::equivalent(fs::path(UTF8Encode(GetModuleFileNameStr(module))), dir / file), true)
+            << file;
+        UnloadModule(module);
+    }
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"Initialize", "unit initialization"}));
+}
+
 // The package with copies of every module it requires, in a folder of its own: the host uses the
 // modules it has loaded and looks in its own folder first, so that no second copy is loaded.
 TEST(PackageSearch, PackageOutsideTheHostsFolderUsesTheHostsModules)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // An instance handle as the run-time library stores it.
 using HINST = NativeUInt;
@@ -91,7 +92,32 @@ RTL_API void SetLifecycleHook(TLifecycleHook hook);
 // Raises EPackageError, naming the file, for a module file that the OS's loader must not map: not a
 // module of this process's format, bitness and machine, or with headers or sections outside the file.
 RTL_API void CheckModuleFile(const String& path);
-// Loads a module by path with its imports found beside it, checking its file first; raises
+// A module file that the loader would map along with another: one that a module file names as its
+// dependency (natively a needed module of its dynamic section, on Windows its import directory),
+// that is not loaded yet and that the loader finds beside the modules (natively in the folders of
+// the module's run path, such as its own folder, and of LD_LIBRARY_PATH; on Windows in the folder
+// of the module being loaded). One that the loader finds only elsewhere is a library of the system.
+struct TModuleDependency
+{
+    String Name;     // as the module file names it
+    String File;     // the file that the loader would map
+    String NeededBy; // the module file that names it
+};
+using TModuleDependencyCheck = std::function<void(const TModuleDependency& dependency)>;
+// Calls `check` for each module file that loading the module file `path` would map besides it, each
+// once: its dependencies, then theirs. A dependency's own list is read only once it has passed
+// `check`. `known` holds the names of modules that count as loaded besides the process's own (those
+// that an earlier step loads) and gains the names found. A failure, of `check` or of reading a list,
+// raises EPackageError naming the dependency and the module that needs it.
+RTL_API void ForEachModuleDependency(const String& path, std::vector<String>& known,
+                                     const TModuleDependencyCheck& check);
+// Whether the loader takes the two module file names for one module (on Windows case aside).
+RTL_API bool SameModuleName(const String& a, const String& b);
+// Raises EPackageError, naming the dependency and the module that needs it, when a module file that
+// loading `path` would map besides it fails CheckModuleFile.
+RTL_API void CheckModuleDependencies(const String& path);
+// Loads a module by path with its imports found beside it, checking its file and the files that
+// the loader maps along with it first (CheckModuleFile, CheckModuleDependencies); raises
 // EPackageError on failure.
 RTL_API HINST LoadModule(const String& path);
 // The module that the process has loaded already under this bare file name, with one more

@@ -1,5 +1,6 @@
 // Reader of an ELF module file's section table, to find the resource image that a native module
-// embeds without loading the module or reading the rest of its file. The file is outside bytes: every offset,
+// embeds without loading the module or reading the rest of its file, and of its dynamic section, to
+// know the modules that the loader maps along with it. The file is outside bytes: every offset,
 // size and name is checked against the file, and bad data raises EPackageError naming the field.
 #pragma once
 
@@ -8,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 // The section that holds a native module's compiled resource file (.res image).
 inline constexpr const char* ElfResourceSection = ".bpl_resources";
@@ -41,3 +44,19 @@ struct TElfMachine
 // shared object of this class and machine, or whose program headers, segments, section table or
 // sections do not lie inside the file (a truncated module would fault once mapped).
 void CheckElfModule(std::uint64_t size, const TElfRead& read, const TElfMachine& expected);
+
+// What the dynamic section names of the modules that the loader maps along with this one.
+struct TElfDependencies
+{
+    std::vector<std::string> Needed; // DT_NEEDED, in the file's order
+    // The folders searched for them, as written ("$ORIGIN" not replaced): DT_RUNPATH's, searched
+    // after LD_LIBRARY_PATH, or where there is none DT_RPATH's, searched before it.
+    std::vector<std::string> SearchPath;
+    bool IsRunPath = false;
+};
+
+// Reads the dependencies from the dynamic segment, as the loader finds it: through the program
+// headers, its string table located by address in a loaded segment's file bytes. A file without a
+// dynamic segment has none. Raises EPackageError for a segment, table or name outside the file or
+// its table, and for more names or longer ones than any module has.
+TElfDependencies ReadElfDependencies(std::uint64_t size, const TElfRead& read);

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,56 @@ struct ModuleFile
     };
 };
 
+bool IsRegularFile(const std::string& path)
+{
+    struct stat st
+    {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The folders that the loader searches, in its order, for a module that a module file names by a
+// bare name, as far as they hold the modules: the module's run path, with $ORIGIN its own folder,
+// and LD_LIBRARY_PATH (before a DT_RUNPATH, after a DT_RPATH). What follows them (the loader's cache
+// and the system's folders) holds the system's libraries. A folder with another substitution
+// ($LIB, $PLATFORM) is left out: the loader's value of it is not known here.
+std::vector<std::string> SearchFolders(const TElfDependencies& read, const std::string& origin)
+{
+    std::vector<std::string> runPath;
+    for (const std::string& written : read.SearchPath) {
+        std::string folder;
+        bool unknown = false;
+        for (std::size_t at = 0; at < written.size();) {
+            // "$ORIGIN" ends where a name would: "$ORIGINS" is another (unknown) substitution.
+            const bool bare =
+                written.compare(at, 7, "$ORIGIN") == 0 &&
+                (at + 7 == written.size() ||
+                 !(std::isalnum(static_cast<unsigned char>(written[at + 7])) || written[at + 7] == '_'));
+            const std::size_t length = written.compare(at, 9, "${ORIGIN}") == 0 ? 9 : bare ? 7 : 0;
+            if (length) {
+                folder += origin;
+                at += length;
+            } else {
+                unknown = unknown || written[at] == '$';
+                folder += written[at++];
+            }
+        }
+        if (!folder.empty() && !unknown)
+            runPath.push_back(folder);
+    }
+    std::vector<std::string> libraryPath;
+    if (const char* value = std::getenv("LD_LIBRARY_PATH"))
+        for (const char* p = value; *p;) {
+            const std::size_t n = std::strcspn(p, ":;");
+            if (n)
+                libraryPath.emplace_back(p, n);
+            p += n + (p[n] ? 1 : 0);
+        }
+    std::vector<std::string> folders = read.IsRunPath ? libraryPath : runPath;
+    const std::vector<std::string>& then = read.IsRunPath ? runPath : libraryPath;
+    folders.insert(folders.end(), then.begin(), then.end());
+    return folders;
+}
+
 } // namespace
 
 namespace os {
@@ -211,9 +262,64 @@ void CheckModuleFile(const String& path)
     }
 }
 
+std::vector<TNamedDependency> ModuleDependencies(const String& path)
+{
+    ModuleFile file(path);
+    if (!file.Opened())
+        return {};
+    TElfDependencies read;
+    try {
+        read = ReadElfDependencies(file.Size, file.Read);
+    } catch (const ReadFailed&) {
+        throw EPackageError(u"Cannot read module " + path);
+    } catch (const EPackageError& e) {
+        throw EPackageError(path + u": " + e.Message);
+    }
+    const std::string bytes = Narrow(path);
+    const std::size_t slash = bytes.rfind('/');
+    const std::vector<std::string> folders = SearchFolders(
+        read, slash == std::string::npos ? std::string(".") : bytes.substr(0, slash ? slash : 1));
+    std::vector<TNamedDependency> out;
+    for (const std::string& name : read.Needed) {
+        TNamedDependency d{OsBytesToString(name), String()};
+        if (name.find('/') != std::string::npos) {
+            // A name with a folder is the file itself, found from the current folder when relative.
+            if (IsRegularFile(name))
+                d.File = d.Name;
+        } else
+            for (const std::string& folder : folders)
+                if (IsRegularFile(folder + "/" + name)) {
+                    d.File = OsBytesToString(folder + "/" + name);
+                    break;
+                }
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+std::vector<String> LoadedModuleNames()
+{
+    std::vector<String> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            const char* path = info->dlpi_name;
+            if (path && *path) {
+                const char* slash = std::strrchr(path, '/');
+                static_cast<std::vector<String>*>(data)->push_back(OsBytesToString(slash ? slash + 1 : path));
+            }
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+bool SameModuleName(const String& a, const String& b)
+{
+    return a == b;
+}
+
 HINST LoadModule(const String& path)
 {
-    CheckModuleFile(path);
     void* h = dlopen(Narrow(path).c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!h) {
         const char* err = dlerror();

@@ -8,6 +8,8 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -47,8 +49,10 @@ std::uint16_t ThisMachine()
 struct ReadFailed
 {};
 
-// Checks the module file's headers by reading them, before any mapping; `machine` 0 takes any.
-void CheckFile(const String& path, std::uint16_t machine)
+// Reads the module file's headers, before any mapping, with `use`; nothing for a file that cannot be
+// opened (the loader says why).
+void ReadModuleHeaders(const String& path,
+                       const std::function<void(std::uint64_t size, const TPeRead& read)>& use)
 {
     const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -77,11 +81,46 @@ void CheckFile(const String& path, std::uint16_t machine)
         }
     };
     try {
-        CheckPeModule(static_cast<std::uint64_t>(size.QuadPart), read, machine);
+        use(static_cast<std::uint64_t>(size.QuadPart), read);
     } catch (const ReadFailed&) {
         throw EPackageError(u"Cannot read module " + path);
     } catch (const EPackageError& e) {
         throw EPackageError(path + u": " + e.Message);
+    }
+}
+
+// Checks the module file's headers by reading them, before any mapping; `machine` 0 takes any.
+void CheckFile(const String& path, std::uint16_t machine)
+{
+    ReadModuleHeaders(
+        path, [machine](std::uint64_t size, const TPeRead& read) { CheckPeModule(size, read, machine); });
+}
+
+// The file names of the process's modules; each is a module's handle and its name.
+template <class Use> void ForEachLoadedModule(const Use& use)
+{
+    std::vector<HMODULE> modules(64);
+    for (;;) {
+        DWORD needed = 0;
+        const auto bytes = static_cast<DWORD>(modules.size() * sizeof(HMODULE));
+        if (!::EnumProcessModules(::GetCurrentProcess(), modules.data(), bytes, &needed))
+            return;
+        if (needed <= bytes) {
+            modules.resize(needed / sizeof(HMODULE));
+            break;
+        }
+        modules.resize(needed / sizeof(HMODULE) + 16); // more were loaded meanwhile
+    }
+    for (HMODULE module : modules) {
+        wchar_t path[MAX_PATH * 2];
+        const DWORD n = ::GetModuleFileNameW(module, path, MAX_PATH * 2);
+        if (n == 0 || n >= MAX_PATH * 2)
+            continue;
+        const wchar_t* base = path + n;
+        while (base > path && base[-1] != L'\\' && base[-1] != L'/')
+            --base;
+        if (use(module, base))
+            return;
     }
 }
 
@@ -101,7 +140,6 @@ void CheckModuleFile(const String& path)
 
 HINST LoadModule(const String& path)
 {
-    CheckModuleFile(path);
     HMODULE h = ::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!h)
         throw EPackageError(u"Cannot load module " + path + u" (error " + IntToStr(::GetLastError()) + u")");
@@ -113,36 +151,51 @@ HINST AcquireLoadedModule(const String& fileName)
     // The process's modules are compared by their file names, case aside, as the loader compares
     // them. GetModuleHandleEx by name would answer too, but for a module that is not loaded it
     // searches the DLL search path first, which costs more than loading a package takes.
-    std::vector<HMODULE> modules(64);
-    for (;;) {
-        DWORD needed = 0;
-        const auto bytes = static_cast<DWORD>(modules.size() * sizeof(HMODULE));
-        if (!::EnumProcessModules(::GetCurrentProcess(), modules.data(), bytes, &needed))
-            return 0;
-        if (needed <= bytes) {
-            modules.resize(needed / sizeof(HMODULE));
-            break;
-        }
-        modules.resize(needed / sizeof(HMODULE) + 16); // more were loaded meanwhile
-    }
     const std::wstring wanted = Wide(fileName);
-    for (HMODULE candidate : modules) {
-        wchar_t path[MAX_PATH * 2];
-        const DWORD n = ::GetModuleFileNameW(candidate, path, MAX_PATH * 2);
-        if (n == 0 || n >= MAX_PATH * 2)
-            continue;
-        const wchar_t* base = path + n;
-        while (base > path && base[-1] != L'\\' && base[-1] != L'/')
-            --base;
-        if (::CompareStringOrdinal(base, -1, wanted.c_str(), -1, TRUE) != CSTR_EQUAL)
-            continue;
+    HMODULE found = nullptr;
+    ForEachLoadedModule([&](HMODULE candidate, const wchar_t* name) {
+        if (::CompareStringOrdinal(name, -1, wanted.c_str(), -1, TRUE) != CSTR_EQUAL)
+            return false;
         // The module's own address counts a reference, as LoadLibrary does, without a search.
-        HMODULE module = nullptr;
-        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(candidate),
-                                 &module))
-            return reinterpret_cast<HINST>(module);
+        return ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                    reinterpret_cast<LPCWSTR>(candidate), &found) != FALSE;
+    });
+    return reinterpret_cast<HINST>(found);
+}
+
+std::vector<TNamedDependency> ModuleDependencies(const String& path)
+{
+    std::vector<std::string> names;
+    ReadModuleHeaders(path,
+                      [&](std::uint64_t size, const TPeRead& read) { names = ReadPeImports(size, read); });
+    // A module loaded by path with the altered search order has its imports looked for in its own
+    // folder first, then in the system's folders, the current folder and PATH (asked of the loader:
+    // the program's own folder is not among them). Only the first holds modules; the system's
+    // libraries are found in the others.
+    const String folder = path.substr(0, path.find_last_of(u"\\/") + 1);
+    std::vector<TNamedDependency> out;
+    for (const std::string& name : names) {
+        TNamedDependency d{String(name.begin(), name.end()), String()}; // import names are ASCII
+        if (FileExistsOs(folder + d.Name))
+            d.File = folder + d.Name;
+        out.push_back(std::move(d));
     }
-    return 0;
+    return out;
+}
+
+std::vector<String> LoadedModuleNames()
+{
+    std::vector<String> names;
+    ForEachLoadedModule([&](HMODULE, const wchar_t* name) {
+        names.push_back(FromWide(name, std::wcslen(name)));
+        return false;
+    });
+    return names;
+}
+
+bool SameModuleName(const String& a, const String& b)
+{
+    return ::CompareStringOrdinal(Wide(a).c_str(), -1, Wide(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 HINST LoadDataModule(const String& path)

@@ -3,6 +3,7 @@
 
 #include "OsModules.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 
@@ -194,8 +195,71 @@ void CheckModuleFile(const String& path)
 {
     os::CheckModuleFile(path);
 }
+namespace {
+// A failure of a dependency, told as whose it is.
+EPackageError DependencyRefused(const TModuleDependency& dependency, const String& reason)
+{
+    return EPackageError(u"Module " + dependency.Name + u" needed by " +
+                         ExtractFileName(dependency.NeededBy) + u" is refused: " + reason);
+}
+} // namespace
+
+void ForEachModuleDependency(const String& path, std::vector<String>& known,
+                             const TModuleDependencyCheck& check)
+{
+    const std::vector<String> loaded = os::LoadedModuleNames();
+    const auto isKnown = [&](const String& name) {
+        const auto same = [&](const String& other) { return os::SameModuleName(name, other); };
+        return std::any_of(loaded.begin(), loaded.end(), same) ||
+               std::any_of(known.begin(), known.end(), same);
+    };
+    known.push_back(ExtractFileName(path)); // a module that names itself is mapped once
+    // Breadth first: the module's list, then each dependency's, once that dependency has passed.
+    std::vector<TModuleDependency> passed;
+    const auto walk = [&](const String& file, const TModuleDependency* reached) {
+        std::vector<os::TNamedDependency> names;
+        try {
+            names = os::ModuleDependencies(file);
+        } catch (const EPackageError& e) {
+            if (!reached)
+                throw;
+            throw DependencyRefused(*reached, e.Message);
+        }
+        for (os::TNamedDependency& named : names) {
+            if (named.File.empty() || isKnown(named.Name))
+                continue; // a library of the system, or one that is (or will be) there already
+            known.push_back(named.Name);
+            TModuleDependency dependency{std::move(named.Name), std::move(named.File), file};
+            try {
+                check(dependency);
+            } catch (const EPackageError& e) {
+                throw DependencyRefused(dependency, e.Message);
+            }
+            passed.push_back(std::move(dependency));
+        }
+    };
+    walk(path, nullptr);
+    for (std::size_t next = 0; next < passed.size(); ++next) {
+        const TModuleDependency reached = passed[next]; // a copy: the walk adds to the list
+        walk(reached.File, &reached);
+    }
+}
+
+bool SameModuleName(const String& a, const String& b)
+{
+    return os::SameModuleName(a, b);
+}
+
+void CheckModuleDependencies(const String& path)
+{
+    std::vector<String> known;
+    ForEachModuleDependency(path, known, [](const TModuleDependency& d) { os::CheckModuleFile(d.File); });
+}
+
 HINST LoadModule(const String& path)
 {
+    os::CheckModuleFile(path);
+    CheckModuleDependencies(path);
     return os::LoadModule(path);
 }
 HINST AcquireLoadedModule(const String& fileName)
@@ -234,8 +298,14 @@ HINST LoadResourceModule(const String& moduleFileName)
 {
     for (const String& ext : os::ResourceModuleExtensions()) {
         const String candidate = ChangeFileExt(moduleFileName, u"." + ext);
-        if (candidate != moduleFileName && os::FileExistsOs(candidate))
+        if (candidate != moduleFileName && os::FileExistsOs(candidate)) {
+            try {
+                CheckModuleDependencies(candidate); // natively the loader maps them with it
+            } catch (const EPackageError&) {
+                return 0; // a satellite that the loader cannot map is no satellite
+            }
             return os::LoadResourceLibrary(candidate);
+        }
     }
     return 0;
 }
