@@ -58,6 +58,11 @@ const TLayout Layouts[] = {
     {"16-bit 5-5-5 uncompressed", 40, 16, BiRgb, {}},
     {"16-bit 5-6-5", 40, 16, BiBitFields, {0xF800, 0x07E0, 0x001F}},
     {"16-bit 4-4-4-4", 56, 16, BiBitFields, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    {"16-bit 1-5-5-5", 56, 16, BiBitFields, {0x7C00, 0x03E0, 0x001F, 0x8000}},
+    {"16-bit 3-3-2 and 8-bit alpha", 56, 16, BiBitFields, {0x00E0, 0x001C, 0x0003, 0xFF00}},
+    {"16-bit 7-4-5", 40, 16, BiBitFields, {0xFE00, 0x01E0, 0x001F}},
+    {"16-bit red and blue, no green", 40, 16, BiBitFields, {0x7C00, 0, 0x001F}},
+    {"16-bit 10-bit red, 6-bit blue", 40, 16, BiBitFields, {0xFFC0, 0, 0x003F}},
     {"16-bit masks with gaps", 40, 16, BiBitFields, {0x0005, 0x000A, 0xFFF0}},
 };
 
@@ -130,11 +135,14 @@ TSample MakeSample(const TLayout& l, int width, int height, TXorShift& rnd)
 TEST(BmpRowLoops, EachLayoutDecodesEveryPixelAsReadOneByOne)
 {
     TXorShift rnd(Seed);
-    // Narrow images end the loops at every step; the large one has enough pixels for scaling tables,
-    // which small images go without.
+    // Narrow images end the loops at every step, short ones without the tables of scaled channels or
+    // of the pixels of each byte of indices, tall ones (at least 4096 pixels) with them; the large one
+    // has enough pixels for every table.
     std::vector<std::pair<int, int>> sizes;
-    for (int w = 1; w <= 21; ++w)
+    for (int w = 1; w <= 21; ++w) {
         sizes.push_back({w, 2});
+        sizes.push_back({w, 4096 / w + 1});
+    }
     sizes.push_back({67, 3});
     sizes.push_back({150, 40});
     for (const TLayout& l : Layouts)
