@@ -378,11 +378,10 @@ private:
     u32* FRow;
 };
 
-// Paints a run-length stream onto `out`, whose pixels it writes once each: those the stream paints,
-// and `unpainted` for the others. The stream ends at an end-of-bitmap escape, at the end of the data,
-// or once the position leaves the top row.
-void DecodeRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleStream& stream,
-               TDecodedBitmap& out)
+// DecodeRle for one compression, which the compiler then leaves out of every opcode.
+template <TCompression Mode>
+void PaintRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleStream& stream,
+              TDecodedBitmap& out)
 {
     TByteReader& in = stream.In();
     const i64 w = info.Width;
@@ -402,7 +401,6 @@ void DecodeRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleSt
         }
         x += count;
     };
-    const TCompression mode = info.Compression;
     while (y < h) {
         stream.BeforeOpcode();
         if (in.Remaining() < 2)
@@ -411,19 +409,31 @@ void DecodeRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleSt
         const u8 count = opcode[0], value = opcode[1];
         if (count > 0) {
             u32 colours[2] = {};
-            if (mode == TCompression::Rle24) {
+            if constexpr (Mode == TCompression::Rle24) {
                 if (in.Remaining() < 2)
                     break;
                 const u8* greenRed = in.Take(2, u"a run's colour");
                 colours[0] = colours[1] = Rgba(greenRed[1], greenRed[0], value, 255);
-            } else if (mode == TCompression::Rle8) {
+            } else if constexpr (Mode == TCompression::Rle8) {
                 colours[0] = colours[1] = palette[value];
             } else {
                 colours[0] = palette[value >> 4];
                 colours[1] = palette[value & 15];
             }
             run(count, [&](u32* dst, std::size_t n, std::size_t room) {
-                FillRun(dst, n, room, colours[0], colours[1]);
+                // Whole steps of four where the row has room for them (the pixels past the run are
+                // written again later), else exactly the run.
+                if (room >= (n + 3) / 4 * 4) {
+                    for (std::size_t i = 0; i < n; i += 4) {
+                        dst[i] = colours[0];
+                        dst[i + 1] = colours[1];
+                        dst[i + 2] = colours[0];
+                        dst[i + 3] = colours[1];
+                    }
+                } else {
+                    for (std::size_t i = 0; i < n; ++i)
+                        dst[i] = colours[i & 1];
+                }
             });
             continue;
         }
@@ -445,22 +455,34 @@ void DecodeRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleSt
         // An absolute run of `value` pixels, padded to an even number of bytes. A stream that ends
         // inside it paints the pixels whose bytes are there and ends with them.
         const u32 n = value;
-        const std::size_t bytes = mode == TCompression::Rle8   ? n
-                                  : mode == TCompression::Rle4 ? (n + 1) / 2
+        const std::size_t bytes = Mode == TCompression::Rle8   ? n
+                                  : Mode == TCompression::Rle4 ? (n + 1) / 2
                                                                : 3 * std::size_t(n);
         const bool whole = in.Remaining() >= bytes;
         const std::size_t have = whole ? bytes : in.Remaining();
         const i64 pixels = whole                        ? i64(n)
-                           : mode == TCompression::Rle8 ? i64(have)
-                           : mode == TCompression::Rle4 ? 2 * i64(have)
+                           : Mode == TCompression::Rle8 ? i64(have)
+                           : Mode == TCompression::Rle4 ? 2 * i64(have)
                                                         : i64(have / 3);
         const u8* p = in.Take(have, u"an absolute run");
         // The bytes after the run's, up to the window's end, may be read as indices that paint past it.
         const std::size_t readable = have + in.Remaining();
         run(pixels, [&](u32* dst, std::size_t k, std::size_t room) {
-            if (mode == TCompression::Rle8)
-                PaletteRun8(palette, p, readable, dst, k, room);
-            else
+            if constexpr (Mode == TCompression::Rle8) {
+                // Whole steps of four as for encoded runs, where the window holds their indices.
+                const std::size_t steps = (k + 3) / 4 * 4;
+                if (room >= steps && readable >= steps) {
+                    for (std::size_t i = 0; i < k; i += 4) {
+                        dst[i] = palette[p[i]];
+                        dst[i + 1] = palette[p[i + 1]];
+                        dst[i + 2] = palette[p[i + 2]];
+                        dst[i + 3] = palette[p[i + 3]];
+                    }
+                } else {
+                    for (std::size_t i = 0; i < k; ++i)
+                        dst[i] = palette[p[i]];
+                }
+            } else
                 absolute(p, dst, k);
         });
         if (!whole)
@@ -468,6 +490,20 @@ void DecodeRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleSt
         in.SkipUpTo(bytes & 1);
     }
     canvas.Finish();
+}
+
+// Paints a run-length stream onto `out`, whose pixels it writes once each: those the stream paints,
+// and `unpainted` for the others. The stream ends at an end-of-bitmap escape, at the end of the data,
+// or once the position leaves the top row.
+void DecodeRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleStream& stream,
+               TDecodedBitmap& out)
+{
+    if (info.Compression == TCompression::Rle8)
+        PaintRle<TCompression::Rle8>(info, palette, unpainted, stream, out);
+    else if (info.Compression == TCompression::Rle4)
+        PaintRle<TCompression::Rle4>(info, palette, unpainted, stream, out);
+    else
+        PaintRle<TCompression::Rle24>(info, palette, unpainted, stream, out);
 }
 
 // Decodes the DIB whose info header begins at `headerStart`. `head` holds the source's first bytes, the

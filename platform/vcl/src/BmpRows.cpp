@@ -172,25 +172,6 @@ BPL_SSE2 void Packed16Sse2(const std::array<unsigned, 4>& shifts, const std::arr
     }
 }
 
-// Whole steps of four pixels, the last one reaching past `count` by up to three.
-BPL_SSE2 void FillRunSse2(u32* dst, std::size_t count, u32 first, u32 second)
-{
-    const __m128i pattern = _mm_setr_epi32(static_cast<int>(first), static_cast<int>(second),
-                                           static_cast<int>(first), static_cast<int>(second));
-    for (std::size_t x = 0; x < count; x += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), pattern);
-}
-
-// Whole steps of four indices and pixels, the last one reaching past `count` by up to three.
-BPL_SSE2 void PaletteRun8Sse2(const u32* pal, const u8* src, u32* dst, std::size_t count)
-{
-    for (std::size_t x = 0; x < count; x += 4) {
-        u32 w;
-        std::memcpy(&w, src + x, 4);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), FourFromPalette(pal, w));
-    }
-}
-
 void Bgr24Rest(const u8* src, u32* dst, std::size_t from, std::size_t width)
 {
     for (std::size_t x = from; x < width; ++x)
@@ -267,36 +248,6 @@ template <bool Alpha> BPL_AVX2 void Bgra32Avx2(const u8* src, u32* dst, std::siz
 
 } // namespace
 #endif
-
-void FillRun(u32* dst, std::size_t count, std::size_t room, u32 first, u32 second)
-{
-#ifdef BPL_X86_ROWS
-    if (Cpu().Sse2 && room >= (count + 3) / 4 * 4) {
-        FillRunSse2(dst, count, first, second);
-        return;
-    }
-#endif
-    std::size_t x = 0;
-    const u32 pair[2] = {first, second};
-    for (; x + 2 <= count; x += 2)
-        std::memcpy(dst + x, pair, sizeof pair);
-    if (x < count)
-        dst[x] = first;
-}
-
-void PaletteRun8(const TBmpPalette& palette, const u8* src, std::size_t available, u32* dst,
-                 std::size_t count, std::size_t room)
-{
-    const std::size_t steps = (count + 3) / 4 * 4;
-#ifdef BPL_X86_ROWS
-    if (Cpu().Sse2 && room >= steps && available >= steps) {
-        PaletteRun8Sse2(palette.data(), src, dst, count);
-        return;
-    }
-#endif
-    for (std::size_t x = 0; x < count; ++x)
-        dst[x] = palette[src[x]];
-}
 
 TBitFieldChannel::TBitFieldChannel(u32 mask, u32 empty) : FMask(mask), FEmpty(empty)
 {

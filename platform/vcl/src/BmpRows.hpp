@@ -12,17 +12,6 @@
 
 using TBmpPalette = std::array<std::uint32_t, 256>;
 
-// The runs of run-length streams, whose later writes replace whatever these leave past `count`
-// pixels: each may write up to `room` pixels (at least `count`), so that a run is a few whole vector
-// steps, and one branch mispredicted for it rather than several.
-//
-// Fills `count` pixels with `first` and `second` in turn, starting with `first`.
-void FillRun(std::uint32_t* dst, std::size_t count, std::size_t room, std::uint32_t first,
-             std::uint32_t second);
-// `count` pixels of 8-bit indices at `src`, which holds `available` bytes (at least `count`).
-void PaletteRun8(const TBmpPalette& palette, const std::uint8_t* src, std::size_t available,
-                 std::uint32_t* dst, std::size_t count, std::size_t room);
-
 // One channel of a bit-field pixel, scaled to 8 bits as round(v * 255 / (2^n - 1)). A mask with gaps
 // gathers its bits, lowest first, into one n-bit value; an empty mask gives `empty`.
 class TBitFieldChannel
