@@ -104,11 +104,6 @@ std::string SampleLabel(TSampleKind kind)
     return f ? f->Label : "?";
 }
 
-bool StbReads(TSampleKind kind)
-{
-    return kind != TSampleKind::Rle8 && kind != TSampleKind::Rle4;
-}
-
 int SampleBitCount(TSampleKind kind)
 {
     const TKindFacts* f = FactsOf(kind);

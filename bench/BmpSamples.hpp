@@ -22,8 +22,6 @@ enum class TSampleKind
 const std::vector<TSampleKind>& AllSampleKinds();
 // A short label such as "24-bit" or "RLE8".
 std::string SampleLabel(TSampleKind kind);
-// Whether stb_image reads files of the kind (it reads no run-length bitmaps).
-bool StbReads(TSampleKind kind);
 // The bit count of the kind's files.
 int SampleBitCount(TSampleKind kind);
 

@@ -1,13 +1,22 @@
-// Decoding bitmap files held in memory into the preview's pixels, beside stb_image decoding the same
-// bytes and a copy of as many bytes as the decoded pixels take (the floor no decoder can beat).
+// Decoding bitmap files held in memory into the preview's pixels, beside the peers decoding the same
+// bytes (stb_image, gdk-pixbuf, SDL2_image and its conversion to 32-bit: each where it reads the
+// file as we do) and a copy of as many bytes as the decoded pixels take (the floor no decoder can
+// beat).
+//
+// With --peers-on-huge-pages, run under GLIBC_TUNABLES=glibc.malloc.hugetlb=1, the program times only
+// the peers at 4096 x 4096, their malloc placing large blocks on transparent huge pages as our pixel
+// buffers are; their roles are then named "PEER, huge pages".
 #include "BenchNames.hpp"
 #include "BmpDecoder.hpp"
 #include "BmpSamples.hpp"
+#include "Peers.hpp"
 
 #include <benchmark/benchmark.h>
-#include <stb/stb_image.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -28,18 +37,17 @@ void Ours(benchmark::State& state, const TSample* s)
     }
 }
 
-void Stb(benchmark::State& state, const TSample* s)
+struct TPeerCase
 {
-    for (auto _ : state) {
-        int w = 0, h = 0, n = 0;
-        stbi_uc* pixels =
-            stbi_load_from_memory(s->File.data(), static_cast<int>(s->File.size()), &w, &h, &n, 4);
-        if (!pixels)
-            throw std::runtime_error(std::string("stb_image cannot read the sample: ") +
-                                     stbi_failure_reason());
-        benchmark::DoNotOptimize(pixels);
-        stbi_image_free(pixels);
-    }
+    const TPeer* Peer;
+    const TSample* Sample;
+};
+
+void Peer(benchmark::State& state, const TPeerCase* c)
+{
+    for (auto _ : state)
+        if (!c->Peer->Decode(c->Sample->File.data(), c->Sample->File.size()))
+            throw std::runtime_error(std::string(c->Peer->Name) + " cannot read the sample");
 }
 
 // The output pixels copied from a buffer of the same size: both buffers exist before timing starts.
@@ -60,20 +68,82 @@ std::vector<std::unique_ptr<TSample>>& Samples()
     return samples;
 }
 
+std::vector<std::unique_ptr<TPeerCase>>& PeerCases()
+{
+    static std::vector<std::unique_ptr<TPeerCase>> cases;
+    return cases;
+}
+
+// Whether the peer reads the file as we do: the same size and the same colours, to 1 in each channel
+// for 16-bit pixels, whose 5- and 6-bit channels some peers widen by repeating their top bits. Alpha
+// is not compared: peers differ in whether they keep a 32-bit file's fourth byte.
+bool ReadsAsWeDo(const TPeer& peer, const TSample& s)
+{
+    const TDecodedBitmap ours = DecodeBmp(s.File.data(), s.File.size());
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> theirs = peer.Pixels(s.File.data(), s.File.size(), w, h);
+    if (theirs.empty() || w != ours.Width || h != ours.Height) {
+        std::fprintf(stderr, "decode_bench: %s does not read the %s sample\n", peer.Name,
+                     SampleLabel(s.Kind).c_str());
+        return false;
+    }
+    const int tolerance = SampleBitCount(s.Kind) == 16 ? 1 : 0;
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < theirs.size(); ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(int(ours.Pixels[i] >> shift & 0xFF) - int(theirs[i] >> shift & 0xFF)) > tolerance) {
+                ++differ;
+                break;
+            }
+    if (differ)
+        std::fprintf(stderr, "decode_bench: %s reads %zu pixels of the %s sample otherwise than we do\n",
+                     peer.Name, differ, SampleLabel(s.Kind).c_str());
+    return differ == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    bool hugePages = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--peers-on-huge-pages") == 0) {
+            hugePages = true;
+            for (int j = i; j + 1 < argc; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (hugePages && !(tunables && std::strstr(tunables, "glibc.malloc.hugetlb=1"))) {
+        std::fprintf(stderr,
+                     "decode_bench: --peers-on-huge-pages needs GLIBC_TUNABLES=glibc.malloc.hugetlb=1\n");
+        return 2;
+    }
+    // Which peers read each kind as we do, asked of the 1024 x 1024 sample.
+    std::map<TSampleKind, std::vector<const TPeer*>> readers;
     for (int side : {1024, 4096})
         for (TSampleKind kind : AllSampleKinds()) {
             Samples().push_back(
                 std::make_unique<TSample>(TSample{kind, side, MakeSampleBmp(kind, side, side)}));
             const TSample* s = Samples().back().get();
+            if (side == 1024)
+                for (const TPeer& peer : Peers())
+                    if (ReadsAsWeDo(peer, *s))
+                        readers[kind].push_back(&peer);
             const std::string figure = "decode " + SampleLabel(kind) + " " + SizeLabel(side);
-            benchmark::RegisterBenchmark(FigureName(figure, RoleOurs).c_str(), Ours, s);
-            if (StbReads(kind))
-                benchmark::RegisterBenchmark(FigureName(figure, "stb_image").c_str(), Stb, s);
-            benchmark::RegisterBenchmark(FigureName(figure, "memcpy").c_str(), Copy, s);
+            if (!hugePages) {
+                benchmark::RegisterBenchmark(FigureName(figure, RoleOurs).c_str(), Ours, s);
+                benchmark::RegisterBenchmark(FigureName(figure, "memcpy").c_str(), Copy, s);
+            }
+            if (hugePages && side != 4096)
+                continue;
+            for (const TPeer* peer : readers[kind]) {
+                PeerCases().push_back(std::make_unique<TPeerCase>(TPeerCase{peer, s}));
+                const std::string role = hugePages ? std::string(peer->Name) + ", huge pages" : peer->Name;
+                benchmark::RegisterBenchmark(FigureName(figure, role).c_str(), Peer,
+                                             PeerCases().back().get());
+            }
         }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

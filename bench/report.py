@@ -2,9 +2,11 @@
 """Pairs each benchmark figure with its peer or floor from the same run and prints one table.
 
 Benchmarks are named "FIGURE:ROLE"; ROLE "ours" is our code, any other role is the peer or floor it is
-compared with. Each input is Google Benchmark's JSON output (or the Wine timer's, in the same form)
+compared with. Each input is Google Benchmark's JSON output (or the Wine timers', in the same form)
 with one entry per repetition. A figure's time is the minimum and the median over its repetitions;
-its ratio is taken from the minima and from the medians.
+its ratio is taken from the minima and from the medians. A decoding figure also gets a row for the
+fastest of its peers (by median), and one for the fastest of them on huge pages where they were timed
+so (roles ending in ", huge pages"): the goals are set on those rows.
 
 Usage: report.py OUT.md RESULTS.json...
 """
@@ -60,14 +62,29 @@ def fmt_time(ns):
     return "%.1f µs" % (ns / 1e3)
 
 
+HUGE = ", huge pages"
+FASTEST = "fastest peer"
+
+# The share of the memcpy floor's throughput each kind of decoding must reach.
+FLOOR_GOALS = [(r"decode (24-bit|32-bit) ", 0.6), (r"decode (8|4|1)-bit palette ", 0.4),
+               (r"decode 16-bit 565 ", 0.3), (r"decode RLE", 0.2)]
+
+
 def goal_for(figure, role):
     """(kind, bound): kind 'speed' is reference time / our time (at least bound), 'time' is our time /
     reference time (at most bound), 'extra' is our time - reference time in ns (at most bound)."""
-    if role in ("stb_image", "stbi_load"):
+    if role.startswith(FASTEST):
+        return ("speed", 2.0)
+    if role == "stbi_load":
         return ("speed", 1.5)
+    if role == "LoadImage+GetDIBits":
+        return ("speed", 2.0)
     if role == "memcpy":
-        if re.match(r"decode (24-bit|32-bit)", figure):
-            return ("speed", 1 / 3)
+        for pattern, bound in FLOOR_GOALS:
+            if re.match(pattern, figure):
+                return ("speed", bound)
+        return ("speed", None)
+    if figure.startswith("decode "):
         return ("speed", None)
     if figure.startswith("package lifecycle"):
         return ("time", 1.25)
@@ -96,10 +113,19 @@ def main():
                          "one 32-bit buffer", "%.1f MiB" % (buffer / MIB), "",
                          "%.2f" % rmin, "%.2f" % rmed, "≤ 1.1 × buffer", "yes" if ok else "NO"])
             continue
-        for other in order:
+        others = [o for o in order if o.rpartition(":")[0] == figure and not o.endswith(":ours")]
+        if figure.startswith("decode "):
+            # The fastest of the peers, and of the peers on huge pages, by median.
+            peers = [o for o in others if not o.endswith(":memcpy")]
+            for label, group in ((FASTEST, [o for o in peers if not o.endswith(HUGE)]),
+                                 (FASTEST + HUGE, [o for o in peers if o.endswith(HUGE)])):
+                if group:
+                    best = min(group, key=lambda o: summary(runs[o])[1])
+                    name = "%s:%s (%s)" % (figure, label, best.rpartition(":")[2].replace(HUGE, ""))
+                    runs[name] = runs[best]
+                    others.append(name)
+        for other in others:
             f2, _, r2 = other.rpartition(":")
-            if f2 != figure or r2 == "ours":
-                continue
             omin, omed = summary(ours)
             pmin, pmed = summary(runs[other])
             kind, bound = goal_for(figure, r2)

@@ -1,7 +1,8 @@
 // The decoder's row loops, one for each pixel layout, against a plain reading of each pixel from the
 // same bytes and against stb_image; images of many widths, so that every loop ends at every place its
-// unrolled or vector steps can leave it. And the decoder reading a source a view at a time against
-// reading the same bytes whole: the corpus, and files larger than a view.
+// unrolled or vector steps can leave it. Run-length streams against painting them one pixel at a
+// time. And the decoder reading a source a view at a time against reading the same bytes whole: the
+// corpus, and files larger than a view.
 #include "BmpDecoder.hpp"
 #include "DecodeOutcome.hpp"
 #include "DibBuilder.hpp"
@@ -58,6 +59,11 @@ const TLayout Layouts[] = {
     {"16-bit 5-5-5 uncompressed", 40, 16, BiRgb, {}},
     {"16-bit 5-6-5", 40, 16, BiBitFields, {0xF800, 0x07E0, 0x001F}},
     {"16-bit 4-4-4-4", 56, 16, BiBitFields, {0x0F00, 0x00F0, 0x000F, 0xF000}},
+    {"16-bit 1-5-5-5", 56, 16, BiBitFields, {0x7C00, 0x03E0, 0x001F, 0x8000}},
+    {"16-bit 3-3-2 and 8-bit alpha", 56, 16, BiBitFields, {0x00E0, 0x001C, 0x0003, 0xFF00}},
+    {"16-bit 7-4-5", 40, 16, BiBitFields, {0xFE00, 0x01E0, 0x001F}},
+    {"16-bit red and blue, no green", 40, 16, BiBitFields, {0x7C00, 0, 0x001F}},
+    {"16-bit 10-bit red, 6-bit blue", 40, 16, BiBitFields, {0xFFC0, 0, 0x003F}},
     {"16-bit masks with gaps", 40, 16, BiBitFields, {0x0005, 0x000A, 0xFFF0}},
 };
 
@@ -130,11 +136,14 @@ TSample MakeSample(const TLayout& l, int width, int height, TXorShift& rnd)
 TEST(BmpRowLoops, EachLayoutDecodesEveryPixelAsReadOneByOne)
 {
     TXorShift rnd(Seed);
-    // Narrow images end the loops at every step; the large one has enough pixels for scaling tables,
-    // which small images go without.
+    // Narrow images end the loops at every step, short ones without the tables of scaled channels or
+    // of the pixels of each byte of indices, tall ones (at least 4096 pixels) with them; the large one
+    // has enough pixels for every table.
     std::vector<std::pair<int, int>> sizes;
-    for (int w = 1; w <= 21; ++w)
+    for (int w = 1; w <= 21; ++w) {
         sizes.push_back({w, 2});
+        sizes.push_back({w, 4096 / w + 1});
+    }
     sizes.push_back({67, 3});
     sizes.push_back({150, 40});
     for (const TLayout& l : Layouts)
@@ -209,6 +218,148 @@ TEST(BmpRowLoops, EightBitPaletteFillsAllIndices)
     const TDecodedBitmap image = DecodeBmp(file.data(), file.size());
     for (int i = 0; i < 256; ++i)
         EXPECT_EQ(image.Pixels[std::size_t(i)], Opaque(palette[std::size_t(i)])) << "index " << i;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Run-length streams
+
+// A run-length stream painted as the format describes it, one opcode and one pixel at a time, onto
+// an image that starts with the colour of unpainted pixels everywhere.
+std::vector<std::uint32_t> PaintedOneByOne(std::uint32_t bits, int w, int h,
+                                           const std::vector<std::uint32_t>& palette, const Bytes& stream)
+{
+    auto colour = [&](unsigned i) { return i < palette.size() ? Opaque(palette[i]) : 0xFF000000u; };
+    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h), bits == 24 ? 0xFF000000u : colour(0));
+    std::size_t at = 0;
+    auto next = [&](unsigned& v) {
+        if (at >= stream.size())
+            return false;
+        v = stream[at++];
+        return true;
+    };
+    long x = 0, y = 0;
+    auto put = [&](std::uint32_t c) {
+        if (x < w)
+            out[std::size_t(h - 1 - y) * std::size_t(w) + std::size_t(x)] = c;
+        ++x;
+    };
+    while (y < h) {
+        unsigned count = 0, value = 0;
+        if (!next(count) || !next(value))
+            break;
+        if (count > 0) {
+            unsigned g = 0, r = 0;
+            if (bits == 24 && (!next(g) || !next(r)))
+                break;
+            for (unsigned i = 0; i < count; ++i)
+                put(bits == 24  ? Opaque(r << 16 | g << 8 | value)
+                    : bits == 8 ? colour(value)
+                                : colour(i % 2 ? value & 15 : value >> 4));
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+            continue;
+        }
+        if (value == 1)
+            break;
+        if (value == 2) {
+            unsigned dx = 0, dy = 0;
+            if (!next(dx) || !next(dy))
+                break;
+            x += long(dx);
+            y += long(dy);
+            continue;
+        }
+        bool ended = false;
+        unsigned byte = 0;
+        for (unsigned i = 0; i < value && !ended; ++i) {
+            if (bits == 8) {
+                ended = !next(byte);
+                if (!ended)
+                    put(colour(byte));
+            } else if (bits == 4) {
+                ended = i % 2 == 0 && !next(byte);
+                if (!ended)
+                    put(colour(i % 2 ? byte & 15 : byte >> 4));
+            } else {
+                unsigned b = 0, g = 0, r = 0;
+                ended = !next(b) || !next(g) || !next(r);
+                if (!ended)
+                    put(Opaque(r << 16 | g << 8 | b));
+            }
+        }
+        if (ended)
+            break;
+        const unsigned bytes = bits == 8 ? value : bits == 4 ? (value + 1) / 2 : 3 * value;
+        if (bytes % 2 && at < stream.size())
+            ++at;
+    }
+    return out;
+}
+
+// A stream of every kind of opcode at random: runs that end inside the row, at its edge and past it,
+// ends of line, deltas within the image and past its top, now and then an end of bitmap.
+Bytes RandomRleStream(std::uint32_t bits, int w, TXorShift& rnd)
+{
+    Bytes s;
+    const int opcodes = rnd.Between(1, 60);
+    for (int i = 0; i < opcodes; ++i) {
+        const unsigned kind = rnd.Next() % 16;
+        if (kind < 6) {
+            s.push_back(std::uint8_t(rnd.Between(1, kind == 0 ? 255 : w + 2)));
+            for (unsigned k = 0; k < (bits == 24 ? 3u : 1u); ++k)
+                s.push_back(std::uint8_t(rnd.Next()));
+        } else if (kind < 12) {
+            const unsigned n = unsigned(rnd.Between(3, kind == 6 ? 255 : w + 4));
+            s.push_back(0);
+            s.push_back(std::uint8_t(n));
+            const unsigned bytes = bits == 8 ? n : bits == 4 ? (n + 1) / 2 : 3 * n;
+            for (unsigned k = 0; k < bytes; ++k)
+                s.push_back(std::uint8_t(rnd.Next()));
+            if (bytes % 2)
+                s.push_back(0);
+        } else if (kind < 14) {
+            s.push_back(0);
+            s.push_back(0);
+        } else if (kind == 14) {
+            s.push_back(0);
+            s.push_back(2);
+            s.push_back(std::uint8_t(rnd.Between(0, w + 3)));
+            s.push_back(std::uint8_t(rnd.Next() % 8 == 0 ? rnd.Between(0, 255) : rnd.Between(0, 2)));
+        } else if (rnd.Next() % 4 == 0) {
+            s.push_back(0);
+            s.push_back(1);
+        }
+    }
+    return s;
+}
+
+TEST(BmpRunLength, RandomStreamsDecodeAsPaintedOneByOne)
+{
+    TXorShift rnd(Seed);
+    for (std::uint32_t bits : {8u, 4u, 24u})
+        for (int i = 0; i < 600; ++i) {
+            const int w = rnd.Between(1, 40), h = rnd.Between(1, 12);
+            std::vector<std::uint32_t> palette;
+            if (bits != 24)
+                for (int k = rnd.Between(1, 1 << bits); k > 0; --k)
+                    palette.push_back(rnd.Next() & 0xFFFFFF);
+            Bytes stream = RandomRleStream(bits, w, rnd);
+            if (stream.empty()) // a file with no pixel data at all is refused
+                stream = {0, 1};
+            if (rnd.Next() % 4 == 0) // cut short anywhere, in the middle of an opcode too
+                stream.resize(std::size_t(rnd.Between(1, int(stream.size()))));
+            const std::uint32_t compression = bits == 8 ? BiRle8 : bits == 4 ? BiRle4 : Os2Rle24;
+            const Bytes file = Bmp(TDib(bits == 24 ? 64 : 40, w, h, 1, bits, compression,
+                                        std::uint32_t(palette.size()), {}, palette, stream));
+            const TOutcome o = Attempt([&] { return DecodeBmp(file.data(), file.size()); });
+            ASSERT_TRUE(o.Image) << o.Error;
+            const std::vector<std::uint32_t> got(o.Image->Pixels.begin(), o.Image->Pixels.end());
+            ASSERT_EQ(got, PaintedOneByOne(bits, w, h, palette, stream))
+                << "RLE" << bits << " " << w << " x " << h << ", case " << i;
+        }
 }
 
 // ---------------------------------------------------------------------------------------------------

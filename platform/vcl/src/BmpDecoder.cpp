@@ -334,95 +334,177 @@ private:
     TByteReader FIn = Reader(nullptr, 0);
 };
 
-// Paints a run-length stream onto `out`, which holds the colour of unpainted pixels. The stream ends
-// at an end-of-bitmap escape, at the end of the data, or once the position leaves the top row.
-void DecodeRle(const TInfo& info, const TPalette& palette, TRleStream& stream, TDecodedBitmap& out)
+// The rows of a run-length image, painted in the stream's order (bottom row first, left to right).
+// The position only moves forward in that order, so every pixel the stream passes over without
+// painting it is given the colour of unpainted pixels as the position moves past it, and each pixel
+// is written once.
+class TRleCanvas
+{
+public:
+    TRleCanvas(u32* pixels, i64 width, i64 height, u32 unpainted)
+        : FPixels(pixels), FWidth(width), FHeight(height), FUnpainted(unpainted), FRow(Row(0))
+    {}
+
+    // Where `count` pixels are painted from (x, y), which lie inside the image: the pixels between
+    // the last painted ones and these are filled first.
+    u32* Paint(i64 x, i64 y, i64 count)
+    {
+        if (x != FX || y != FY)
+            FillTo(x, y);
+        FX = x + count;
+        return FRow + x;
+    }
+    // Fills every pixel after the last painted ones.
+    void Finish() { FillTo(0, FHeight); }
+
+private:
+    u32* Row(i64 y) const { return FPixels + static_cast<std::size_t>((FHeight - 1 - y) * FWidth); }
+    void FillTo(i64 x, i64 y)
+    {
+        for (; FY < y; ++FY, FX = 0)
+            std::fill(Row(FY) + FX, Row(FY) + FWidth, FUnpainted);
+        if (FY < FHeight) {
+            FRow = Row(FY);
+            if (FX < x)
+                std::fill(FRow + FX, FRow + x, FUnpainted);
+        }
+        FX = std::max(FX, x);
+    }
+
+    u32* FPixels;
+    i64 FWidth, FHeight;
+    u32 FUnpainted;
+    // Every pixel before (FX, FY) in the stream's order has been written; FRow is row FY.
+    i64 FX = 0, FY = 0;
+    u32* FRow;
+};
+
+// DecodeRle for one compression, which the compiler then leaves out of every opcode.
+template <TCompression Mode>
+void PaintRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleStream& stream,
+              TDecodedBitmap& out)
 {
     TByteReader& in = stream.In();
     const i64 w = info.Width;
     const i64 h = info.Height;
+    TRleCanvas canvas(out.Pixels.data(), w, h, unpainted);
+    // Absolute runs hold the bytes of a row of pixels of the image's bit count.
+    const TBmpRowDecoder absolute(info.BitCount, palette, info.Masks, u64(w) * u64(h));
     i64 x = 0;
     i64 y = 0; // counted from the bottom row
-    auto rowOf = [&](i64 yy) { return out.Pixels.data() + static_cast<std::size_t>((h - 1 - yy) * w); };
-    auto put = [&](u32 colour) {
-        if (x < w)
-            rowOf(y)[x] = colour;
-        ++x;
-    };
-    // An encoded run of `count` pixels; those past the right edge are dropped.
-    auto run = [&](i64 count, auto colourAt) {
-        const i64 n = x < w ? std::min(count, w - x) : 0;
-        u32* dst = n > 0 ? rowOf(y) + x : nullptr;
-        for (i64 i = 0; i < n; ++i)
-            dst[i] = colourAt(i);
+    // A run of `count` pixels from the position, of which those past the right edge are dropped:
+    // paint(dst, n, room) writes the n that are inside, and may write up to the row's end (room
+    // pixels), which later runs and the canvas's filling write again.
+    auto run = [&](i64 count, auto paint) {
+        if (x < w) {
+            const i64 n = std::min(count, w - x);
+            paint(canvas.Paint(x, y, n), static_cast<std::size_t>(n), static_cast<std::size_t>(w - x));
+        }
         x += count;
     };
-    const TCompression mode = info.Compression;
     while (y < h) {
         stream.BeforeOpcode();
-        u8 count = 0, value = 0;
-        if (!in.TryU8(count) || !in.TryU8(value))
-            return;
+        if (in.Remaining() < 2)
+            break;
+        const u8* opcode = in.Take(2, u"an opcode");
+        const u8 count = opcode[0], value = opcode[1];
         if (count > 0) {
-            if (mode == TCompression::Rle24) {
-                u8 green = 0, red = 0;
-                if (!in.TryU8(green) || !in.TryU8(red))
-                    return;
-                const u32 colour = Rgba(red, green, value, 255);
-                run(count, [&](i64) { return colour; });
-            } else if (mode == TCompression::Rle8) {
-                run(count, [&](i64) { return palette[value]; });
+            u32 colours[2] = {};
+            if constexpr (Mode == TCompression::Rle24) {
+                if (in.Remaining() < 2)
+                    break;
+                const u8* greenRed = in.Take(2, u"a run's colour");
+                colours[0] = colours[1] = Rgba(greenRed[1], greenRed[0], value, 255);
+            } else if constexpr (Mode == TCompression::Rle8) {
+                colours[0] = colours[1] = palette[value];
             } else {
-                const u32 colours[2] = {palette[value >> 4], palette[value & 15]};
-                run(count, [&](i64 i) { return colours[i & 1]; });
+                colours[0] = palette[value >> 4];
+                colours[1] = palette[value & 15];
             }
+            run(count, [&](u32* dst, std::size_t n, std::size_t room) {
+                // Whole steps of four where the row has room for them (the pixels past the run are
+                // written again later), else exactly the run.
+                if (room >= (n + 3) / 4 * 4) {
+                    for (std::size_t i = 0; i < n; i += 4) {
+                        dst[i] = colours[0];
+                        dst[i + 1] = colours[1];
+                        dst[i + 2] = colours[0];
+                        dst[i + 3] = colours[1];
+                    }
+                } else {
+                    for (std::size_t i = 0; i < n; ++i)
+                        dst[i] = colours[i & 1];
+                }
+            });
             continue;
         }
-        switch (value) {
-        case 0: // end of line
+        if (value == 0) { // end of line
             x = 0;
             ++y;
-            break;
-        case 1: // end of bitmap
-            return;
-        case 2: { // delta
-            u8 dx = 0, dy = 0;
-            if (!in.TryU8(dx) || !in.TryU8(dy))
-                return;
-            x += dx;
-            y += dy;
-            break;
+            continue;
         }
-        default: { // absolute run of `value` pixels, padded to an even number of bytes
-            const u32 n = value;
-            u8 byte = 0;
-            if (mode == TCompression::Rle8) {
-                for (u32 i = 0; i < n; ++i) {
-                    if (!in.TryU8(byte))
-                        return;
-                    put(palette[byte]);
-                }
-                in.SkipUpTo(n & 1);
-            } else if (mode == TCompression::Rle4) {
-                for (u32 i = 0; i < n; ++i) {
-                    if (i % 2 == 0 && !in.TryU8(byte))
-                        return;
-                    put(palette[i % 2 == 0 ? byte >> 4 : byte & 15]);
-                }
-                in.SkipUpTo(((n + 1) / 2) & 1);
-            } else {
-                for (u32 i = 0; i < n; ++i) {
-                    u8 blue = 0, green = 0, red = 0;
-                    if (!in.TryU8(blue) || !in.TryU8(green) || !in.TryU8(red))
-                        return;
-                    put(Rgba(red, green, blue, 255));
-                }
-                in.SkipUpTo(n & 1);
-            }
+        if (value == 1) // end of bitmap
             break;
+        if (value == 2) { // delta
+            if (in.Remaining() < 2)
+                break;
+            const u8* delta = in.Take(2, u"a delta");
+            x += delta[0];
+            y += delta[1];
+            continue;
         }
-        }
+        // An absolute run of `value` pixels, padded to an even number of bytes. A stream that ends
+        // inside it paints the pixels whose bytes are there and ends with them.
+        const u32 n = value;
+        const std::size_t bytes = Mode == TCompression::Rle8   ? n
+                                  : Mode == TCompression::Rle4 ? (n + 1) / 2
+                                                               : 3 * std::size_t(n);
+        const bool whole = in.Remaining() >= bytes;
+        const std::size_t have = whole ? bytes : in.Remaining();
+        const i64 pixels = whole                        ? i64(n)
+                           : Mode == TCompression::Rle8 ? i64(have)
+                           : Mode == TCompression::Rle4 ? 2 * i64(have)
+                                                        : i64(have / 3);
+        const u8* p = in.Take(have, u"an absolute run");
+        // The bytes after the run's, up to the window's end, may be read as indices that paint past it.
+        const std::size_t readable = have + in.Remaining();
+        run(pixels, [&](u32* dst, std::size_t k, std::size_t room) {
+            if constexpr (Mode == TCompression::Rle8) {
+                // Whole steps of four as for encoded runs, where the window holds their indices.
+                const std::size_t steps = (k + 3) / 4 * 4;
+                if (room >= steps && readable >= steps) {
+                    for (std::size_t i = 0; i < k; i += 4) {
+                        dst[i] = palette[p[i]];
+                        dst[i + 1] = palette[p[i + 1]];
+                        dst[i + 2] = palette[p[i + 2]];
+                        dst[i + 3] = palette[p[i + 3]];
+                    }
+                } else {
+                    for (std::size_t i = 0; i < k; ++i)
+                        dst[i] = palette[p[i]];
+                }
+            } else
+                absolute(p, dst, k);
+        });
+        if (!whole)
+            break;
+        in.SkipUpTo(bytes & 1);
     }
+    canvas.Finish();
+}
+
+// Paints a run-length stream onto `out`, whose pixels it writes once each: those the stream paints,
+// and `unpainted` for the others. The stream ends at an end-of-bitmap escape, at the end of the data,
+// or once the position leaves the top row.
+void DecodeRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleStream& stream,
+               TDecodedBitmap& out)
+{
+    if (info.Compression == TCompression::Rle8)
+        PaintRle<TCompression::Rle8>(info, palette, unpainted, stream, out);
+    else if (info.Compression == TCompression::Rle4)
+        PaintRle<TCompression::Rle4>(info, palette, unpainted, stream, out);
+    else
+        PaintRle<TCompression::Rle24>(info, palette, unpainted, stream, out);
 }
 
 // Decodes the DIB whose info header begins at `headerStart`. `head` holds the source's first bytes, the
@@ -503,9 +585,10 @@ TDecodedBitmap DecodeAt(TByteSource& source, const std::vector<u8>& head, std::s
     out.Height = static_cast<int>(info.Height);
     if (IsRle(info.Compression)) {
         const u32 unpainted = info.Compression == TCompression::Rle24 ? OpaqueBlack : palette[0];
-        out.Pixels.assign(static_cast<std::size_t>(info.Width * info.Height), unpainted);
+        // The stream's decoder writes every pixel once, painted or not.
+        out.Pixels.resize(static_cast<std::size_t>(info.Width * info.Height));
         TRleStream stream(source, offset);
-        DecodeRle(info, palette, stream, out);
+        DecodeRle(info, palette, unpainted, stream, out);
     } else {
         // Every pixel is written once by the row loops, so the buffer is not cleared first.
         out.Pixels.resize(static_cast<std::size_t>(info.Width * info.Height));

@@ -38,6 +38,217 @@ bool IsByteChannel(const TBitFieldChannel& c)
 
 } // namespace
 
+namespace {
+
+// (v * Scale + Addend) >> 6 is round(v * 255 / (2^n - 1)) for every n-bit v, n from 1 to 8, and
+// v * Scale + Addend stays below 2^16: 16-bit arithmetic scales such channels without a table.
+struct TNarrowScale
+{
+    std::uint16_t Scale, Addend;
+};
+constexpr TNarrowScale NarrowScales[9] = {{0, 0},    {16320, 0}, {5440, 0}, {2336, 0}, {1088, 0},
+                                          {527, 23}, {259, 33},  {129, 0},  {64, 0}};
+
+constexpr bool NarrowScalesAreExact()
+{
+    for (u32 n = 1; n <= 8; ++n) {
+        const u32 max = (u32(1) << n) - 1;
+        for (u32 v = 0; v <= max; ++v) {
+            const u32 scaled = v * NarrowScales[n].Scale + NarrowScales[n].Addend;
+            if (scaled > 0xFFFFu || scaled >> 6 != (v * 510 + max) / (2 * max))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(NarrowScalesAreExact(), "a narrow channel's scale differs from rounding v * 255 / (2^n - 1)");
+
+u32 NarrowChannel(u32 pixel, unsigned shift, u32 mask, u32 scale, u32 addend)
+{
+    return ((pixel >> shift & mask) * scale + addend) >> 6;
+}
+
+} // namespace
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define BPL_X86_ROWS 1
+namespace {
+
+struct TCpuFeatures
+{
+    bool Sse2 = false;
+    bool Ssse3 = false;
+    bool Avx2 = false;
+};
+
+// Asked of the processor at the first row that can use them, not when the module loads: the
+// compiler's own feature check would add a start-up routine to every load of the module.
+const TCpuFeatures& Cpu()
+{
+    static const TCpuFeatures features = [] {
+        TCpuFeatures f;
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d))
+            return f;
+        f.Sse2 = (d & bit_SSE2) != 0;
+        f.Ssse3 = (c & bit_SSSE3) != 0;
+        // 256-bit registers also need the OS to save their upper halves (XCR0 bits 1 and 2).
+        if ((c & bit_OSXSAVE) && (c & bit_AVX)) {
+            unsigned lo = 0, hi = 0;
+            __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+            if ((lo & 6) == 6 && __get_cpuid_count(7, 0, &a, &b, &c, &d))
+                f.Avx2 = (b & bit_AVX2) != 0;
+        }
+        return f;
+    }();
+    return features;
+}
+
+#define BPL_SSE2 __attribute__((target("sse2")))
+#define BPL_SSSE3 __attribute__((target("ssse3")))
+#define BPL_AVX2 __attribute__((target("avx2")))
+
+BPL_SSE2 __m128i FourFromPalette(const u32* pal, u32 indices)
+{
+    const __m128i lo = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pal[indices & 0xFFu])),
+                                          _mm_cvtsi32_si128(static_cast<int>(pal[indices >> 8 & 0xFFu])));
+    const __m128i hi = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pal[indices >> 16 & 0xFFu])),
+                                          _mm_cvtsi32_si128(static_cast<int>(pal[indices >> 24])));
+    return _mm_unpacklo_epi64(lo, hi);
+}
+
+// 8-bit indices, eight at a time: one load of the indices, four pixels to a store.
+BPL_SSE2 void Palette8Sse2(const u32* pal, const u8* src, u32* dst, std::size_t width)
+{
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        u32 w[2];
+        std::memcpy(w, src + x, 8); // x86 is little-endian: the first index is the lowest byte
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), FourFromPalette(pal, w[0]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), FourFromPalette(pal, w[1]));
+    }
+    for (; x < width; ++x)
+        dst[x] = pal[src[x]];
+}
+
+BPL_SSE2 __m128i NarrowChannels(__m128i pixels, __m128i shift, __m128i mask, __m128i scale, __m128i addend)
+{
+    const __m128i v = _mm_and_si128(_mm_srl_epi16(pixels, shift), mask);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(v, scale), addend), 6);
+}
+
+// 16-bit pixels, eight at a time: each channel scaled in 16-bit lanes, then red with green and blue
+// with alpha interleaved into 32-bit pixels.
+BPL_SSE2 void Packed16Sse2(const std::array<unsigned, 4>& shifts, const std::array<u32, 4>& masks,
+                           const std::array<std::uint16_t, 4>& scales,
+                           const std::array<std::uint16_t, 4>& addends, const u8* src, u32* dst,
+                           std::size_t width)
+{
+    __m128i shift[4], mask[4], scale[4], addend[4];
+    for (int i = 0; i < 4; ++i) {
+        shift[i] = _mm_cvtsi32_si128(static_cast<int>(shifts[i]));
+        mask[i] = _mm_set1_epi16(static_cast<short>(masks[i]));
+        scale[i] = _mm_set1_epi16(static_cast<short>(scales[i]));
+        addend[i] = _mm_set1_epi16(static_cast<short>(addends[i]));
+    }
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 2 * x));
+        const __m128i r = NarrowChannels(p, shift[0], mask[0], scale[0], addend[0]);
+        const __m128i g = NarrowChannels(p, shift[1], mask[1], scale[1], addend[1]);
+        const __m128i b = NarrowChannels(p, shift[2], mask[2], scale[2], addend[2]);
+        const __m128i a = NarrowChannels(p, shift[3], mask[3], scale[3], addend[3]);
+        const __m128i rg = _mm_or_si128(r, _mm_slli_epi16(g, 8));
+        const __m128i ba = _mm_or_si128(b, _mm_slli_epi16(a, 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(rg, ba));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(rg, ba));
+    }
+    for (; x < width; ++x) {
+        const u32 p = LoadPixel<2>(src + 2 * x);
+        u32 out = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            out |= NarrowChannel(p, shifts[i], masks[i], scales[i], addends[i]) << (8 * i);
+        dst[x] = out;
+    }
+}
+
+void Bgr24Rest(const u8* src, u32* dst, std::size_t from, std::size_t width)
+{
+    for (std::size_t x = from; x < width; ++x)
+        dst[x] = u32(src[3 * x + 2]) | u32(src[3 * x + 1]) << 8 | u32(src[3 * x]) << 16 | OpaqueAlpha;
+}
+
+// 24-bit rows with the byte shuffle, four pixels to an instruction.
+BPL_SSSE3 void Bgr24Ssse3(const u8* src, u32* dst, std::size_t width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(OpaqueAlpha));
+    std::size_t x = 0;
+    // Each step loads 16 bytes for 4 pixels (12 bytes): it stops while 16 lie inside the row.
+    for (; x + 6 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+    }
+    Bgr24Rest(src, dst, x, width);
+}
+
+// The same with 256-bit registers, eight pixels to an instruction: each half takes 12 bytes.
+BPL_AVX2 void Bgr24Avx2(const u8* src, u32* dst, std::size_t width)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1, 2, 1, 0, -1,
+                                           5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(OpaqueAlpha));
+    std::size_t x = 0;
+    // Each step loads bytes 0 to 27 of 8 pixels (24 bytes): it stops while 28 lie inside the row.
+    for (; x + 10 <= width; x += 8) {
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x + 12));
+        const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_or_si256(_mm256_shuffle_epi8(v, order), alpha));
+    }
+    Bgr24Rest(src, dst, x, width);
+}
+
+template <bool Alpha> u32 Bgra32Pixel(const u8* p)
+{
+    return u32(p[2]) | u32(p[1]) << 8 | u32(p[0]) << 16 | (Alpha ? u32(p[3]) << 24 : OpaqueAlpha);
+}
+
+// 32-bit BGRA (or BGR and a spare byte) with the byte shuffle, four pixels to an instruction.
+template <bool Alpha> BPL_SSSE3 void Bgra32Ssse3(const u8* src, u32* dst, std::size_t width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m128i alpha = _mm_set1_epi32(Alpha ? 0 : static_cast<int>(OpaqueAlpha));
+    std::size_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+    }
+    for (; x < width; ++x)
+        dst[x] = Bgra32Pixel<Alpha>(src + 4 * x);
+}
+
+template <bool Alpha> BPL_AVX2 void Bgra32Avx2(const u8* src, u32* dst, std::size_t width)
+{
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3,
+                                           6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i alpha = _mm256_set1_epi32(Alpha ? 0 : static_cast<int>(OpaqueAlpha));
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 4 * x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x),
+                            _mm256_or_si256(_mm256_shuffle_epi8(v, order), alpha));
+    }
+    for (; x < width; ++x)
+        dst[x] = Bgra32Pixel<Alpha>(src + 4 * x);
+}
+
+} // namespace
+#endif
+
 TBitFieldChannel::TBitFieldChannel(u32 mask, u32 empty) : FMask(mask), FEmpty(empty)
 {
     if (mask == 0)
@@ -73,13 +284,13 @@ TBmpRowDecoder::TBmpRowDecoder(unsigned bitCount, const TBmpPalette& palette, co
 {
     switch (bitCount) {
     case 1:
-        FRow = &Indexed<1>;
+        FRow = GroupIndices<1>(pixels) ? &Grouped<1> : &Indexed<1>;
         return;
     case 2:
-        FRow = &Indexed<2>;
+        FRow = GroupIndices<2>(pixels) ? &Grouped<2> : &Indexed<2>;
         return;
     case 4:
-        FRow = &Indexed<4>;
+        FRow = GroupIndices<4>(pixels) ? &Grouped<4> : &Indexed<4>;
         return;
     case 8:
         FRow = &Indexed<8>;
@@ -100,6 +311,22 @@ TBmpRowDecoder::TBmpRowDecoder(unsigned bitCount, const TBmpPalette& palette, co
     }
     if (wide && bytes) {
         FRow = &ByteChannels<4>;
+        return;
+    }
+    // 16-bit channels of at most 8 bits are scaled by a multiplication, several pixels at a time.
+    bool narrow = !wide;
+    for (const TBitFieldChannel& c : FChannels)
+        narrow = narrow && c.Contiguous() && c.Bits() <= 8;
+    if (narrow) {
+        for (std::size_t i = 0; i < FChannels.size(); ++i) {
+            const TBitFieldChannel& c = FChannels[i];
+            FShift[i] = c.Shift();
+            FValueMask[i] = c.Bits() ? (u32(1) << c.Bits()) - 1 : 0;
+            FScale[i] = NarrowScales[c.Bits()].Scale;
+            // An absent channel scales nothing: 0, or for alpha 255 << 6, which shifts down to 255.
+            FAddend[i] = c.Bits() ? NarrowScales[c.Bits()].Addend : i == 3 ? 255 << 6 : 0;
+        }
+        FRow = &Packed16;
         return;
     }
     // Tables serve contiguous channels of up to 16 bits: at most 64 Ki entries each.
@@ -125,12 +352,56 @@ TBmpRowDecoder::TBmpRowDecoder(unsigned bitCount, const TBmpPalette& palette, co
     FRow = wide ? &Tabled<4> : &Tabled<2>;
 }
 
+template <unsigned Bits> bool TBmpRowDecoder::GroupIndices(u64 pixels)
+{
+    // A table of the pixels of every byte value: 256 * 8 / Bits of them, worth making for an image
+    // of twice as many.
+    constexpr unsigned perByte = 8 / Bits;
+    constexpr unsigned valueMask = (1u << Bits) - 1;
+    if (pixels < u64(2) * 256 * perByte)
+        return false;
+    FGroups.resize(std::size_t(256) * perByte);
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < perByte; ++k)
+            FGroups[b * perByte + k] = FPalette[(b >> (8 - Bits * (k + 1))) & valueMask];
+    return true;
+}
+
+template <unsigned Bits>
+void TBmpRowDecoder::Grouped(const TBmpRowDecoder& d, const u8* src, u32* dst, std::size_t width)
+{
+    constexpr unsigned perByte = 8 / Bits;
+    const u32* groups = d.FGroups.data();
+    const std::size_t whole = width / perByte;
+    for (std::size_t i = 0; i < whole; ++i, dst += perByte)
+        std::memcpy(dst, groups + perByte * src[i], perByte * sizeof(u32));
+    // The first pixels of the last byte's group.
+    if (const std::size_t rest = width % perByte)
+        std::memcpy(dst, groups + perByte * src[whole], rest * sizeof(u32));
+}
+
 template <unsigned Bits>
 void TBmpRowDecoder::Indexed(const TBmpRowDecoder& d, const u8* src, u32* dst, std::size_t width)
 {
     const TBmpPalette& pal = d.FPalette;
     if constexpr (Bits == 8) {
-        for (std::size_t x = 0; x < width; ++x)
+#ifdef BPL_X86_ROWS
+        if (Cpu().Sse2) {
+            Palette8Sse2(pal.data(), src, dst, width);
+            return;
+        }
+#endif
+        std::size_t x = 0;
+        // Eight indices from one load where the processor reads words in this byte order.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        for (; x + 8 <= width; x += 8) {
+            u32 w[2];
+            std::memcpy(w, src + x, 8);
+            for (unsigned k = 0; k < 8; ++k)
+                dst[x + k] = pal[w[k / 4] >> (8 * (k % 4)) & 0xFFu];
+        }
+#endif
+        for (; x < width; ++x)
             dst[x] = pal[src[x]];
     } else {
         constexpr unsigned perByte = 8 / Bits;
@@ -150,43 +421,31 @@ void TBmpRowDecoder::Indexed(const TBmpRowDecoder& d, const u8* src, u32* dst, s
     }
 }
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define BPL_HAVE_SSSE3_ROWS 1
-namespace {
-// 24-bit rows with the byte shuffle of x86's SSSE3, four pixels to an instruction; chosen at run time
-// where the processor has it.
-__attribute__((target("ssse3"))) void Bgr24Ssse3(const u8* src, u32* dst, std::size_t width)
+void TBmpRowDecoder::Packed16(const TBmpRowDecoder& d, const u8* src, u32* dst, std::size_t width)
 {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(OpaqueAlpha));
-    std::size_t x = 0;
-    // Each step loads 16 bytes for 4 pixels (12 bytes): it stops while 16 lie inside the row.
-    for (; x + 6 <= width; x += 4) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
-                         _mm_or_si128(_mm_shuffle_epi8(v, order), alpha));
+#ifdef BPL_X86_ROWS
+    if (Cpu().Sse2) {
+        Packed16Sse2(d.FShift, d.FValueMask, d.FScale, d.FAddend, src, dst, width);
+        return;
     }
-    for (; x < width; ++x)
-        dst[x] = u32(src[3 * x + 2]) | u32(src[3 * x + 1]) << 8 | u32(src[3 * x]) << 16 | OpaqueAlpha;
-}
-
-// Asked of the processor at the first 24-bit row, not when the module loads: the compiler's own
-// feature check would add a start-up routine to every load of the module.
-bool HaveSsse3()
-{
-    static const bool have = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0;
-    }();
-    return have;
-}
-} // namespace
 #endif
+    for (std::size_t x = 0; x < width; ++x, src += 2) {
+        const u32 p = LoadPixel<2>(src);
+        u32 out = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            out |= NarrowChannel(p, d.FShift[i], d.FValueMask[i], d.FScale[i], d.FAddend[i]) << (8 * i);
+        dst[x] = out;
+    }
+}
 
 void TBmpRowDecoder::Bgr24(const TBmpRowDecoder&, const u8* src, u32* dst, std::size_t width)
 {
-#ifdef BPL_HAVE_SSSE3_ROWS
-    if (HaveSsse3()) {
+#ifdef BPL_X86_ROWS
+    if (Cpu().Avx2) {
+        Bgr24Avx2(src, dst, width);
+        return;
+    }
+    if (Cpu().Ssse3) {
         Bgr24Ssse3(src, dst, width);
         return;
     }
@@ -212,6 +471,16 @@ void TBmpRowDecoder::Bgr24(const TBmpRowDecoder&, const u8* src, u32* dst, std::
 template <bool Alpha>
 void TBmpRowDecoder::Bgra32(const TBmpRowDecoder&, const u8* src, u32* dst, std::size_t width)
 {
+#ifdef BPL_X86_ROWS
+    if (Cpu().Avx2) {
+        Bgra32Avx2<Alpha>(src, dst, width);
+        return;
+    }
+    if (Cpu().Ssse3) {
+        Bgra32Ssse3<Alpha>(src, dst, width);
+        return;
+    }
+#endif
     for (std::size_t x = 0; x < width; ++x) {
         u32 p;
         std::memcpy(&p, src + 4 * x, 4);

@@ -1,6 +1,8 @@
 // Rows of uncompressed bitmap pixels turned into R | G << 8 | B << 16 | A << 24, with one loop for
 // each layout chosen once per image: palette indices of 1, 2, 4 or 8 bits, 24-bit BGR, 32-bit pixels
-// whose channels are whole bytes, and bit fields scaled through tables.
+// whose channels are whole bytes, 16-bit pixels whose channels have at most 8 bits, and other bit
+// fields scaled through tables. Where the processor has them (asked at the first image that needs
+// them), the loops use its vector instructions.
 #pragma once
 
 #include <array>
@@ -53,6 +55,11 @@ private:
     using TRowFn = void (*)(const TBmpRowDecoder&, const std::uint8_t*, std::uint32_t*, std::size_t);
     template <unsigned Bits>
     static void Indexed(const TBmpRowDecoder&, const std::uint8_t*, std::uint32_t*, std::size_t);
+    // Makes FGroups where the image has enough pixels to pay for it.
+    template <unsigned Bits> bool GroupIndices(std::uint64_t pixels);
+    template <unsigned Bits>
+    static void Grouped(const TBmpRowDecoder&, const std::uint8_t*, std::uint32_t*, std::size_t);
+    static void Packed16(const TBmpRowDecoder&, const std::uint8_t*, std::uint32_t*, std::size_t);
     static void Bgr24(const TBmpRowDecoder&, const std::uint8_t*, std::uint32_t*, std::size_t);
     template <bool Alpha>
     static void Bgra32(const TBmpRowDecoder&, const std::uint8_t*, std::uint32_t*, std::size_t);
@@ -71,4 +78,10 @@ private:
     std::array<unsigned, 4> FShift{};
     std::array<std::uint32_t, 4> FValueMask{};
     std::array<std::vector<std::uint32_t>, 4> FTables;
+    // For Grouped (1, 2 and 4 bits): the pixels of each byte value, 8 / bits of them an entry.
+    std::vector<std::uint32_t> FGroups;
+    // For Packed16: each channel's value (pixel >> FShift[i]) & FValueMask[i] is scaled to 8 bits as
+    // (v * FScale[i] + FAddend[i]) >> 6 (an absent channel: 0, or 255 for alpha).
+    std::array<std::uint16_t, 4> FScale{};
+    std::array<std::uint16_t, 4> FAddend{};
 };
