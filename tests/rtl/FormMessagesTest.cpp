@@ -84,8 +84,9 @@ TEST_F(FormMessages, AFifteenMebibyteIdentifierGivesAShortMessage)
     for (const bool intoObjects : {false, true}) {
         const String message =
             MessageOf(WithName("object A: TStreamRoot\n  NAME = 1\nend\n", name), intoObjects);
-        if (intoObjects)
+        if (intoObjects) {
             EXPECT_NE(message, u"(no error)");
+        }
         EXPECT_LE(message.size(), 400u) << UTF8Encode(message.substr(0, 300));
     }
 }
