@@ -136,11 +136,12 @@ TSample MakeSample(const TLayout& l, int width, int height, TXorShift& rnd)
 TEST(BmpRowLoops, EachLayoutDecodesEveryPixelAsReadOneByOne)
 {
     TXorShift rnd(Seed);
-    // Narrow images end the loops at every step, short ones without the tables of scaled channels or
-    // of the pixels of each byte of indices, tall ones (at least 4096 pixels) with them; the large one
-    // has enough pixels for every table.
+    // Narrow images end the loops at every step (up to 40 pixels: a 16-pixel step, then an 8-pixel
+    // one and the rest), short ones without the tables of scaled channels or of the pixels of each
+    // byte of indices, tall ones (at least 4096 pixels) with them; the large one has enough pixels for
+    // every table.
     std::vector<std::pair<int, int>> sizes;
-    for (int w = 1; w <= 21; ++w) {
+    for (int w = 1; w <= 40; ++w) {
         sizes.push_back({w, 2});
         sizes.push_back({w, 4096 / w + 1});
     }
