@@ -240,6 +240,11 @@ BPL_AVX2 void Packed16Avx2(const std::array<unsigned, 4>& shifts, const std::arr
     Packed16Sse2(shifts, masks, scales, addends, src + 2 * x, dst + x, width - x);
 }
 
+BPL_SSE2 __m128i GroupOf(const u32* groups, unsigned byte)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(groups + 2 * byte));
+}
+
 // 4-bit indices through the table of each byte's two pixels, four bytes to a load and two bytes' pixels
 // to a store; returns how many bytes it decoded (whole steps of four).
 BPL_SSE2 std::size_t Grouped4Sse2(const u32* groups, const u8* src, u32* dst, std::size_t bytes)
@@ -248,13 +253,10 @@ BPL_SSE2 std::size_t Grouped4Sse2(const u32* groups, const u8* src, u32* dst, st
     for (; i + 4 <= bytes; i += 4) {
         u32 w;
         std::memcpy(&w, src + i, 4); // x86 is little-endian: the first byte is the lowest
-        const auto pair = [&](unsigned b) {
-            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(groups + 2 * b));
-        };
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i),
-                         _mm_unpacklo_epi64(pair(w & 0xFFu), pair(w >> 8 & 0xFFu)));
+                         _mm_unpacklo_epi64(GroupOf(groups, w & 0xFFu), GroupOf(groups, w >> 8 & 0xFFu)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i + 4),
-                         _mm_unpacklo_epi64(pair(w >> 16 & 0xFFu), pair(w >> 24)));
+                         _mm_unpacklo_epi64(GroupOf(groups, w >> 16 & 0xFFu), GroupOf(groups, w >> 24)));
     }
     return i;
 }
