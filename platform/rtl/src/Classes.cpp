@@ -50,7 +50,21 @@ void TComponent::SetName(const String& name)
         if (other && other != this)
             throw EComponentError(u"A component named " + MessageExcerpt(name) + u" already exists");
     }
+    if (FOwner) {
+        FOwner->CountName(FName, -1);
+        FOwner->CountName(name, +1);
+    }
     FName = name;
+}
+
+void TComponent::CountName(const String& name, int change)
+{
+    if (name.empty())
+        return;
+    const String key = LowerCase(name);
+    const int count = (FNameCounts[key] += change);
+    if (count <= 0)
+        FNameCounts.erase(key);
 }
 
 void TComponent::DefineProperties(TFiler& filer)
@@ -83,8 +97,10 @@ TComponent* TComponent::FindComponent(const String& name) const
     if (name.empty())
         return nullptr;
     const String key = LowerCase(name);
+    if (!FNameCounts.count(key))
+        return nullptr;
     for (TComponent* c : FComponents)
-        if (LowerCase(c->FName) == key)
+        if (c->FName.size() == key.size() && LowerCase(c->FName) == key)
             return c;
     return nullptr;
 }
@@ -95,14 +111,17 @@ void TComponent::InsertComponent(TComponent* component)
         component->FOwner->RemoveComponent(component);
     FComponents.push_back(component);
     component->FOwner = this;
+    CountName(component->FName, +1);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it != FComponents.end()) {
-        FComponents.erase(it);
+    // From the end: owned components are freed last created first.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    if (it != FComponents.rend()) {
+        FComponents.erase(std::next(it).base());
         component->FOwner = nullptr;
+        CountName(component->FName, -1);
     }
 }
 
