@@ -66,15 +66,10 @@ public:
     void DefineProperties(TFiler& filer) override;
 
 private:
-    void CountName(const String& name, int change);
-
     TComponent* FOwner = nullptr;
     std::int32_t FDesignInfo = 0;
     String FName;
     std::vector<TComponent*> FComponents;
-    // How many owned components have each name (lower case): a name that none has is answered
-    // without a search, so that naming each of many components does not search all the others.
-    std::unordered_map<String, int> FNameCounts;
 };
 
 // An ordered list of strings.

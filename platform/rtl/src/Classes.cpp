@@ -50,21 +50,7 @@ void TComponent::SetName(const String& name)
         if (other && other != this)
             throw EComponentError(u"A component named " + MessageExcerpt(name) + u" already exists");
     }
-    if (FOwner) {
-        FOwner->CountName(FName, -1);
-        FOwner->CountName(name, +1);
-    }
     FName = name;
-}
-
-void TComponent::CountName(const String& name, int change)
-{
-    if (name.empty())
-        return;
-    const String key = LowerCase(name);
-    const int count = (FNameCounts[key] += change);
-    if (count <= 0)
-        FNameCounts.erase(key);
 }
 
 void TComponent::DefineProperties(TFiler& filer)
@@ -92,15 +78,27 @@ void TComponent::DefineProperties(TFiler& filer)
     define(u"Top", 16);
 }
 
+namespace {
+// Whether LowerCase(a) == LowerCase(b), without making either: names are compared for each owned
+// component, and naming each of many components compares its name with all the others'.
+bool SameLowerCase(const String& a, const String& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 TComponent* TComponent::FindComponent(const String& name) const
 {
     if (name.empty())
         return nullptr;
-    const String key = LowerCase(name);
-    if (!FNameCounts.count(key))
-        return nullptr;
     for (TComponent* c : FComponents)
-        if (c->FName.size() == key.size() && LowerCase(c->FName) == key)
+        if (SameLowerCase(c->FName, name))
             return c;
     return nullptr;
 }
@@ -111,7 +109,6 @@ void TComponent::InsertComponent(TComponent* component)
         component->FOwner->RemoveComponent(component);
     FComponents.push_back(component);
     component->FOwner = this;
-    CountName(component->FName, +1);
 }
 
 void TComponent::RemoveComponent(TComponent* component)
@@ -121,7 +118,6 @@ void TComponent::RemoveComponent(TComponent* component)
     if (it != FComponents.rend()) {
         FComponents.erase(std::next(it).base());
         component->FOwner = nullptr;
-        CountName(component->FName, -1);
     }
 }
 
