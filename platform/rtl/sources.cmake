@@ -24,6 +24,7 @@ set(RTL_STREAM_SOURCES
   ${RTL_DIR}/streaming/text/FormConvert.cpp
   ${RTL_DIR}/streaming/components/Filer.cpp
   ${RTL_DIR}/streaming/components/StringsFiler.cpp
+  ${RTL_DIR}/streaming/components/ComponentFiler.cpp
   ${RTL_DIR}/streaming/values/IntegerConsts.cpp
   ${RTL_DIR}/streaming/components/FormReader.cpp
   ${RTL_DIR}/streaming/components/FormWriter.cpp

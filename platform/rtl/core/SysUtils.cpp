@@ -162,3 +162,13 @@ String Ascii(const char* s)
         out += static_cast<char16_t>(static_cast<unsigned char>(*s));
     return out;
 }
+
+String MessageExcerpt(const String& text)
+{
+    if (text.size() <= MessageExcerptLength)
+        return text;
+    std::size_t cut = MessageExcerptLength;
+    if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+        --cut; // not half a surrogate pair
+    return text.substr(0, cut) + u"\u2026";
+}

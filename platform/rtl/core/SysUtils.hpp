@@ -60,3 +60,8 @@ RTL_API String UTF8Decode(const std::string& s);
 // A Pascal identifier: a letter or '_', then letters, digits and '_' (ASCII).
 RTL_API bool IsValidIdent(const String& s);
 RTL_API String Ascii(const char* s);
+
+// Names and texts of the input as error messages quote them: up to MessageExcerptLength
+// characters, then "\u2026", so that a message stays short whatever the input holds.
+constexpr std::size_t MessageExcerptLength = 64;
+RTL_API String MessageExcerpt(const String& text);

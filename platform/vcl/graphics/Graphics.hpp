@@ -1,9 +1,9 @@
 // Graphics: colours, character sets, fonts and pictures.
 #pragma once
 
-#include "BmpDecoder.hpp"
 #include "ByteSource.hpp"
 #include "Classes.hpp"
+#include "PixelMemory.hpp"
 #include "VclApi.hpp"
 
 #include <cstddef>

@@ -199,8 +199,3 @@ TFormObject ParseTextForm(const std::string& bytes)
 {
     return ReadTextForm(bytes).Form;
 }
-
-std::string FormToText(const TFormObject& form)
-{
-    return WriteTextForm(form);
-}

@@ -8,6 +8,3 @@ bool CanStoreLiterally(const TFormTextLayout& layout, char16_t c);
 // The characters as the layout stores them (UTF-8 with its mark, or the code page's bytes).
 std::string EncodeFormText(const String& text, const TFormTextLayout& layout);
 String LineEnd(const TFormTextLayout& layout);
-
-// One property as the writer lays it out at `level` (two spaces each), with its line ends.
-String PropertyText(const TFormProperty& property, int level, const TFormTextLayout& layout);

@@ -4,25 +4,13 @@
 
 #include "Classes.hpp"
 #include "Extended80.hpp"
+#include "FormTextNames.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <limits>
 
 namespace {
-
-bool IsIdentStart(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-}
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-bool IsIdentChar(char16_t c)
-{
-    return IsIdentStart(c) || IsDigit(c);
-}
 
 int HexDigit(char16_t c)
 {

@@ -4,7 +4,7 @@
 // is kept. A new property goes after the property that precedes it, else after its object's whole
 // header. What the edits give is read back and must be the file's tree with exactly these changes.
 #include "Classes.hpp"
-#include "FormTextFile.hpp"
+#include "FormTextWriter.hpp"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,7 @@
 // The text form writer: the IDE's layout, deterministic, and always parseable back to the same tree.
+#include "FormTextWriter.hpp"
 #include "Classes.hpp"
-#include "FormTextFile.hpp"
+#include "FormTextNames.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -11,15 +12,6 @@ namespace {
 constexpr std::size_t StringPartWidth = 64;
 constexpr std::size_t BytesPerLine = 32;
 constexpr std::size_t BytesOnPropertyLine = 24;
-
-bool IsIdentStart(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
-}
-bool IsIdentChar(char16_t c)
-{
-    return IsIdentStart(c) || (c >= u'0' && c <= u'9');
-}
 
 bool IsIdentifier(const String& s, bool dotted)
 {
@@ -322,4 +314,9 @@ String PropertyText(const TFormProperty& property, int level, const TFormTextLay
 std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout)
 {
     return EncodeFormText(TTextFormWriter(layout).Write(form), layout);
+}
+
+std::string FormToText(const TFormObject& form)
+{
+    return WriteTextForm(form);
 }

@@ -23,16 +23,6 @@ String ValueTypeName(TValueType type)
     return u"value type " + IntToStr(static_cast<int>(i));
 }
 
-String MessageExcerpt(const String& text)
-{
-    if (text.size() <= MessageExcerptLength)
-        return text;
-    std::size_t cut = MessageExcerptLength;
-    if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
-        --cut; // not half a surrogate pair
-    return text.substr(0, cut) + u"\u2026";
-}
-
 namespace {
 
 template <class T> bool Fits(std::int64_t value)

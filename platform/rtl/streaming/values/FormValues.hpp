@@ -53,11 +53,6 @@ constexpr int FormMaxDepth = 100;
 // "vaInt8", "vaString", ...
 RTL_API String ValueTypeName(TValueType type);
 
-// Names and texts of the input as error messages quote them: up to MessageExcerptLength
-// characters, then "\u2026", so that a message stays short whatever the input holds.
-constexpr std::size_t MessageExcerptLength = 64;
-RTL_API String MessageExcerpt(const String& text);
-
 struct TFormProperty;
 struct TFormCollectionItem;
 
