@@ -13,6 +13,18 @@ void TWindowBackend::ShowForm(TForm& /*form*/) {}
 
 void TWindowBackend::HideForm(TForm& /*form*/) {}
 
+bool TWindowBackend::MessageDialog(const String& /*text*/, TMsgDlgType /*type*/, bool /*yesNo*/,
+                                   bool /*cancel*/, int& /*result*/)
+{
+    return false;
+}
+
+bool TWindowBackend::ExecuteSaveDialog(const String& /*filter*/, const String& /*defaultExt*/,
+                                       String& /*fileName*/)
+{
+    return false;
+}
+
 TShiftState TWindowBackend::ShiftState() const
 {
     return {};

@@ -6,9 +6,12 @@
 #include "SysUtils.hpp"
 #include "VclApi.hpp"
 
+#include <cstdint>
+
 class TForm;
 class TOpenDialog;
 class TShiftState;
+enum TMsgDlgType : std::uint8_t;
 
 class VCL_API TWindowBackend : private TUncopyable
 {
@@ -21,6 +24,13 @@ public:
     // The open-file dialog: true, with the dialog's FileName set, when the user chose a file;
     // false when the user cancelled.
     virtual bool ExecuteOpenDialog(TOpenDialog& dialog) = 0;
+    // The OS's message box where the backend has the OS's windows: Yes/No (with Cancel when
+    // `cancel`) when `yesNo`, otherwise OK (with Cancel); true, with the modal result in `result`.
+    // A backend without windows has none (false) and MessageDlg answers as a user who cannot be asked.
+    virtual bool MessageDialog(const String& text, TMsgDlgType type, bool yesNo, bool cancel, int& result);
+    // The OS's save-file dialog where the backend has one: true, with the chosen name in `fileName`
+    // (which proposes one on the way in); false when the user cancelled, or in a backend without one.
+    virtual bool ExecuteSaveDialog(const String& filter, const String& defaultExt, String& fileName);
     // Tells the user of an exception that left an event handler.
     virtual void ShowException(const Exception& e) = 0;
     // A form shown and hidden without a modal loop of its own; nothing in a backend without windows.

@@ -233,6 +233,17 @@ public:
         return true;
     }
 
+    bool MessageDialog(const String& text, TMsgDlgType type, bool yesNo, bool cancel, int& result) override
+    {
+        result = OsMessageDialog(text, type, yesNo, cancel);
+        return true;
+    }
+
+    bool ExecuteSaveDialog(const String& filter, const String& defaultExt, String& fileName) override
+    {
+        return OsSaveFileDialog(filter, defaultExt, fileName);
+    }
+
     void ShowException(const Exception& e) override
     {
         String text = e.Message;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Canvas.hpp"
+#include "Dialogs.hpp"
 #include "Win32Controls.hpp"
 
 #include <windows.h>
@@ -22,6 +23,12 @@ std::wstring ProgramTitle();
 // The OS's open-file (save false) or save-file dialog over owner, with a filter of
 // "Description|pattern|…" pairs; true, with fileName set, when the user chose a file.
 bool OsFileDialog(bool save, HWND owner, const String& filter, const String& defaultExt, String& fileName);
+// The OS's message box over the active window: Yes/No (with Cancel when `cancel`) when `yesNo`,
+// otherwise OK (with Cancel); returns the modal result.
+int OsMessageDialog(const String& text, TMsgDlgType type, bool yesNo, bool cancel);
+// The save-file dialog over the active window: the chosen name in `fileName` (which proposes one on
+// the way in); false when the user cancelled.
+bool OsSaveFileDialog(const String& filter, const String& defaultExt, String& fileName);
 
 // A canvas on a device context: one control at a time is painted, in its own coordinates, clipped
 // to its bounds. The canvas frees the font it made.

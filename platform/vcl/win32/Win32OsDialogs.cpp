@@ -1,6 +1,4 @@
 // The OS's message box and save-file dialog, owned by the active window, which waits meanwhile.
-#include "OsDialogs.hpp"
-
 #include "Controls.hpp"
 #include "Win32Controls.hpp"
 #include "Win32Internal.hpp"
