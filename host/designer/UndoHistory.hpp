@@ -29,7 +29,6 @@ public:
     const TFormObject& Undo();
     const TFormObject& Redo();
     const TFormObject& Current() const { return FCurrent; }
-    std::size_t UndoCount() const { return FUndo.size(); }
 
 private:
     std::size_t FDepth;

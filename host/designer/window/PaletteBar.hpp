@@ -25,7 +25,6 @@ public:
     ~TPaletteBar() override;
 
     const std::vector<TPaletteTab>& Tabs() const { return FTabs; }
-    int ActiveTab() const { return FActiveTab; }
     void SetActiveTab(int index);
     // The button's place in the bar; each tab's at the tab's left edge.
     TRect ButtonRect(int index) const;
@@ -33,7 +32,6 @@ public:
 
     // The class of the chosen button, or nullptr.
     TClass Chosen() const;
-    int ChosenButton() const { return FChosen; }
     void Choose(int button); // -1: none
     // The button under the mouse, whose hint shows, or -1.
     int HotButton() const { return FHot; }

@@ -26,6 +26,11 @@ String LowerCase(const String& s)
     return r;
 }
 
+bool SameText(const String& a, const String& b)
+{
+    return LowerCase(a) == LowerCase(b);
+}
+
 String UpperCase(const String& s)
 {
     String r = s;

@@ -40,6 +40,8 @@ RTL_EXCEPTION(EPropertyError, Exception);
 
 // ASCII A..Z to a..z; every other character is left unchanged.
 RTL_API String LowerCase(const String& s);
+// Equal without regard to the case of ASCII letters, as names of properties and components are.
+RTL_API bool SameText(const String& a, const String& b);
 // ASCII a..z to A..Z.
 RTL_API String UpperCase(const String& s);
 // The part after the last path delimiter ('\\', and '/' where it is one) or drive colon.

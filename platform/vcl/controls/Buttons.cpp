@@ -1,6 +1,8 @@
 // Speed buttons.
 #include "Buttons.hpp"
 
+#include "ControlLines.hpp"
+
 PUBLISHED_TABLE(TSpeedButton, Fields{}, Methods{},
                 Properties{Property(u"Caption", &TSpeedButton::GetCaption, &TSpeedButton::SetCaption),
                            Property(u"Font", &TSpeedButton::GetFont, &TSpeedButton::SetFont),
@@ -23,13 +25,6 @@ void TSpeedButton::SetGlyph(TBitmap* value)
 
 namespace {
 constexpr int GlyphSpacing = 4; // between glyph and caption
-
-void Line(TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2)
-{
-    canvas.Pen()->Color = color;
-    canvas.MoveTo(x1, y1);
-    canvas.LineTo(x2, y2);
-}
 
 // Light on the top and left, dark on the bottom and right, one pixel wide.
 void Edge(TCanvas& canvas, const TRect& r, TColor topLeft, TColor bottomRight)

@@ -1,6 +1,8 @@
 // The picture box and the bevel.
 #include "ExtCtrls.hpp"
 
+#include "ControlLines.hpp"
+
 #include "TypInfo.hpp"
 
 PUBLISHED_TABLE(TImage, Fields{}, Methods{},
@@ -44,13 +46,6 @@ void TBevel::SetStyle(TBevelStyle value)
 }
 
 namespace {
-void Line(TCanvas& canvas, TColor color, int x1, int y1, int x2, int y2)
-{
-    canvas.Pen()->Color = color;
-    canvas.MoveTo(x1, y1);
-    canvas.LineTo(x2, y2);
-}
-
 void Outline(TCanvas& canvas, TColor color, const TRect& r)
 {
     canvas.Brush()->Color = color;

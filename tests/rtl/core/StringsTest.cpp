@@ -9,6 +9,14 @@ TEST(Strings, LowerCaseTouchesOnlyAsciiCapitals)
     EXPECT_EQ(UpperCase(u"abc\u00e4"), u"ABC\u00e4");
 }
 
+TEST(Strings, SameTextIgnoresTheCaseOfAsciiLettersOnly)
+{
+    EXPECT_TRUE(SameText(u"BackImage", u"BACKIMAGE"));
+    EXPECT_TRUE(SameText(u"", u""));
+    EXPECT_FALSE(SameText(u"Left", u"Lefts"));
+    EXPECT_FALSE(SameText(u"\u00C4", u"\u00E4")) << "letters beyond ASCII keep their case";
+}
+
 TEST(Strings, ExtractFileNameTakesThePartAfterTheLastDelimiter)
 {
     const std::pair<String, String> cases[] = {

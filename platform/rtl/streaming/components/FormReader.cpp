@@ -2,6 +2,7 @@
 #include "FormReader.hpp"
 
 #include "Filer.hpp"
+#include "FilerTypes.hpp"
 #include "FormBinary.hpp"
 #include "IntegerConsts.hpp"
 #include "TypInfo.hpp"
@@ -11,11 +12,6 @@
 #include <memory>
 
 namespace {
-
-bool SameText(const String& a, const String& b)
-{
-    return LowerCase(a) == LowerCase(b);
-}
 
 String LabelOf(const TFormObject& obj)
 {
@@ -43,11 +39,6 @@ NativeInt ToNative(std::int64_t n, PPropInfo prop)
     if (n < std::numeric_limits<NativeInt>::min() || n > std::numeric_limits<NativeInt>::max())
         throw EReadError(u"Value " + IntToStr(n) + u" is out of range for " + prop->Name);
     return static_cast<NativeInt>(n);
-}
-
-bool IsBooleanType(PTypeInfo type)
-{
-    return type == TypeInfoOf<bool>() || SameText(type->Name, u"Boolean");
 }
 
 class TFormReader final : public TFiler

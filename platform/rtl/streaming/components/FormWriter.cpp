@@ -2,6 +2,7 @@
 #include "FormWriter.hpp"
 
 #include "Filer.hpp"
+#include "FilerTypes.hpp"
 #include "FormBinary.hpp"
 #include "IntegerConsts.hpp"
 #include "TypInfo.hpp"
@@ -10,16 +11,6 @@
 #include <limits>
 
 namespace {
-
-bool SameText(const String& a, const String& b)
-{
-    return LowerCase(a) == LowerCase(b);
-}
-
-bool IsBooleanType(PTypeInfo type)
-{
-    return type == TypeInfoOf<bool>() || SameText(type->Name, u"Boolean");
-}
 
 class TFormWriter final : public TFiler
 {

@@ -22,12 +22,6 @@ bool IsLineBreak(char16_t c)
     return c == u'\r' || c == u'\n';
 }
 
-// Names of properties and components, which the reader matches without regard to case.
-bool SameName(const String& a, const String& b)
-{
-    return LowerCase(a) == LowerCase(b);
-}
-
 // The lines of decoded text, each ended by LF, CRLF or a lone CR.
 class TTextLines
 {
@@ -122,7 +116,7 @@ private:
     {
         int found = -1;
         for (std::size_t i = 0; i < stored.Properties.size(); ++i) {
-            if (!SameName(stored.Properties[i].Name, name))
+            if (!SameText(stored.Properties[i].Name, name))
                 continue;
             if (!once)
                 return static_cast<int>(i);
@@ -142,14 +136,14 @@ private:
         const auto& written = before.Children;
         bool inOrder = inFile.size() == written.size();
         for (std::size_t i = 0; inOrder && i < inFile.size(); ++i)
-            inOrder = SameName(inFile[i].Name, written[i].Name);
+            inOrder = SameText(inFile[i].Name, written[i].Name);
         if (inOrder)
             return inFile[index];
         const String& name = written[index].Name;
         if (const String* twice = NameTwice(inFile))
             Fail(u"component " + *twice + u" of " + stored.Name + u" is in the file twice");
         for (const auto& c : inFile)
-            if (SameName(c.Name, name))
+            if (SameText(c.Name, name))
                 return c;
         Fail(u"component " + name + u" is not in the file");
     }

@@ -496,11 +496,6 @@ bool TFormMemoryBudget::Take(std::size_t bytes)
     return true;
 }
 
-bool TFormMemoryBudget::TakeString(const String& s)
-{
-    return Take(StringBlockBytes(s));
-}
-
 String TFormMemoryBudget::Exceeded() const
 {
     return u"the form needs more than " + IntToStr(static_cast<std::int64_t>(FLimit)) +

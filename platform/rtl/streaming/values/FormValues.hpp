@@ -214,8 +214,6 @@ public:
 
     // Counts `bytes`; false, counting nothing, when they would pass the limit.
     bool Take(std::size_t bytes);
-    // Counts what a string holds outside itself.
-    bool TakeString(const String& s);
     // Makes room for one more item, counting the larger buffer before it is allocated; while the
     // items move, the old buffer and the new one are both held, and both must fit.
     template <class T> bool Reserve(std::vector<T>& items)
