@@ -184,20 +184,11 @@ void CheckElfModule(std::uint64_t size, const TElfRead& read, const TElfMachine&
     if (headerSize)
         read(0, headerSize, header);
     TByteReader in(header, headerSize, u"Invalid ELF module file", &TByteReader::RaiseAs<EPackageError>);
-    const std::uint8_t* ident = in.Take(16, u"identification");
-    if (std::memcmp(ident,
-                    "\x7F"
-                    "ELF",
-                    4) != 0)
-        in.FailAt(0, u"no ELF signature");
-    if (ident[4] != 1 && ident[4] != 2)
-        in.FailAt(4, u"unknown class");
-    if (ident[4] != expected.Class)
-        in.FailAt(4, u"a " + ClassText(ident[4]) + u" module; this host loads " + ClassText(expected.Class) +
+    const Layout& l = ReadIdentification(in);
+    const std::uint8_t elfClass = &l == &Elf32 ? 1 : 2;
+    if (elfClass != expected.Class)
+        in.FailAt(4, u"a " + ClassText(elfClass) + u" module; this host loads " + ClassText(expected.Class) +
                          u" modules");
-    if (ident[5] != 1)
-        in.FailAt(5, u"not little-endian");
-    const Layout& l = ident[4] == 1 ? Elf32 : Elf64;
     if (in.U16(u"file type") != 3) // ET_DYN
         in.FailAt(16, u"not a shared object");
     const std::uint16_t machine = in.U16(u"machine");
