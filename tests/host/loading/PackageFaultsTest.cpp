@@ -26,6 +26,31 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A folder of the test's own in the temporary folder, removed with what it holds at the end.
+struct ScratchFolder
+{
+    explicit ScratchFolder(const std::string& name)
+        : Dir(fs::temp_directory_path() / (name + "-" + std::to_string(getpid())))
+    {
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(Dir, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path Dir;
+};
+
+std::string WholeFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 String Bin(const char* file)
 {
     return UTF8Decode(std::string(BPL_BIN) + "/" + file);
@@ -173,24 +198,10 @@ TEST_F(PackageFaults, MissingRequiredPackageNamesWhereItWasLookedFor)
 // message naming the file; the package's own code never runs.
 TEST_F(PackageFaults, DamagedOrForeignRequiredModuleIsRefusedBeforeItIsMapped)
 {
-    const fs::path dir = fs::temp_directory_path() / ("bpltest-damaged-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    struct Cleanup
-    {
-        fs::path Dir;
-        ~Cleanup()
-        {
-            std::error_code ec;
-            fs::remove_all(Dir, ec);
-        }
-    } cleanup{dir};
+    const ScratchFolder scratch("bpltest-damaged");
+    const fs::path& dir = scratch.Dir;
     fs::copy_file(fs::path(BPL_BIN) / "faulty_damaged.bpl", dir / "faulty_damaged.bpl");
-    const auto read = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string module = read(fs::path(BPL_BIN) / "vclx270.bpl");
+    const std::string module = WholeFile(fs::path(BPL_BIN) / "vclx270.bpl");
     ASSERT_GT(module.size(), 4096u);
     struct Case
     {
@@ -200,7 +211,7 @@ TEST_F(PackageFaults, DamagedOrForeignRequiredModuleIsRefusedBeforeItIsMapped)
     };
     std::vector<Case> cases = {
         {"cut short", module.substr(0, 1000), " outside the file"},
-        {"a module without package information", read(fs::path(BPL_BIN) / "zarnplenvo_121DU.satellite"),
+        {"a module without package information", WholeFile(fs::path(BPL_BIN) / "zarnplenvo_121DU.satellite"),
          "is not a package: it has no PACKAGEINFO resource"},
     };
     std::string otherMachine = module;
@@ -267,31 +278,17 @@ std::string OfAnotherMachine(std::string module)
 // needs it, and the package's code never runs. The library is no package, and needs none.
 TEST_F(PackageFaults, DamagedModuleThatTheLoaderMapsAlongIsRefusedBeforeAnythingIsMapped)
 {
-    const fs::path dir = fs::temp_directory_path() / ("bpltest-imports-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    struct Cleanup
-    {
-        fs::path Dir;
-        ~Cleanup()
-        {
-            std::error_code ec;
-            fs::remove_all(Dir, ec);
-        }
-    } cleanup{dir};
+    const ScratchFolder scratch("bpltest-imports");
+    const fs::path& dir = scratch.Dir;
     fs::copy_file(fs::path(BPL_BIN) / "faulty_imports.bpl", dir / "faulty_imports.bpl");
-    const auto read = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
 #ifdef _WIN32
     const std::string library = "faulty_library.dll";
 #else
     const std::string library = "faulty_library.so";
 #endif
     const std::string runtime = "faulty_runtime270.bpl";
-    const std::string runtimeBytes = read(fs::path(BPL_BIN) / runtime);
-    const std::string libraryBytes = read(fs::path(BPL_BIN) / library);
+    const std::string runtimeBytes = WholeFile(fs::path(BPL_BIN) / runtime);
+    const std::string libraryBytes = WholeFile(fs::path(BPL_BIN) / library);
     ASSERT_GT(runtimeBytes.size(), 4096u);
     ASSERT_GT(libraryBytes.size(), 4096u);
     const auto place = [&](const std::string& runtimeFile, const std::string& libraryFile) {
@@ -358,22 +355,11 @@ TEST_F(PackageFaults, DamagedModuleThatTheLoaderMapsAlongIsRefusedBeforeAnything
 // modules it has loaded and looks in its own folder first, so that no second copy is loaded.
 TEST(PackageSearch, PackageOutsideTheHostsFolderUsesTheHostsModules)
 {
-    const fs::path dir =
-        fs::temp_directory_path() / ("bpltest-package-elsewhere-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const ScratchFolder scratch("bpltest-package-elsewhere");
+    const fs::path& dir = scratch.Dir;
     for (const auto& entry : fs::directory_iterator(BPL_BIN))
         if (entry.path().extension() == ".bpl")
             fs::copy_file(entry.path(), dir / entry.path().filename());
-    struct Cleanup
-    {
-        fs::path Dir;
-        ~Cleanup()
-        {
-            std::error_code ec;
-            fs::remove_all(Dir, ec);
-        }
-    } cleanup{dir};
 
     TOptions trace;
     trace.Trace = true;
