@@ -6,7 +6,10 @@ compared with. Each input is Google Benchmark's JSON output (or the Wine timers'
 with one entry per repetition. A figure's time is the minimum and the median over its repetitions;
 its ratio is taken from the minima and from the medians. A decoding figure also gets a row for the
 fastest of its peers (by median), and one for the fastest of them on huge pages where they were timed
-so (roles ending in ", huge pages"): the goals are set on those rows.
+so (roles ending in ", huge pages"): the goals are set on those rows. A figure with an "instructions"
+counter is a count (callgrind's), compared as times are; one with "above_baseline_bytes" is a peak of
+memory, set beside its "buffer_bytes" (a pixel buffer, or the input file's size), with a peer measured
+in the same way beside it where there is one.
 
 Usage: report.py OUT.md RESULTS.json...
 """
@@ -41,7 +44,9 @@ def read(paths):
             if b.get("run_type", "iteration") != "iteration":
                 continue
             name = re.sub(r"/(iterations|repeats|min_time|real_time|manual_time):?[^/]*", "", b["run_name"])
-            if "above_baseline_bytes" in b:
+            if "instructions" in b:
+                value = b["instructions"]
+            elif "above_baseline_bytes" in b:
                 value = b["above_baseline_bytes"]
                 runs.setdefault(name + "/buffer", []).append(b["buffer_bytes"])
             else:
@@ -54,6 +59,10 @@ def read(paths):
 
 def summary(values):
     return min(values), statistics.median(values)
+
+
+def fmt_count(n):
+    return "{:,.0f}".format(n)
 
 
 def fmt_time(ns):
@@ -86,11 +95,23 @@ def goal_for(figure, role):
         return ("speed", None)
     if figure.startswith("decode "):
         return ("speed", None)
+    if figure.startswith(INSTRUCTIONS):
+        return ("time", 1.08)
     if figure.startswith("package lifecycle"):
         return ("time", 1.25)
     if figure.startswith("Edit to ShowModal"):
         return ("extra", 0.5e6)
+    if figure.startswith("edit --form"):
+        return ("extra", 30e6)
+    if figure.startswith("form text to binary") and role == "Free Pascal's converter":
+        return ("time", 0.7)
     return ("time", None)
+
+
+INSTRUCTIONS = "package lifecycle instructions"
+
+# Peak memory above the baseline, against what it is set beside: (figure prefix, that reference, bound).
+MEMORY_GOALS = [("peak memory form", "the file's size", 3.0), ("peak memory", "one 32-bit buffer", 1.1)]
 
 
 def main():
@@ -104,14 +125,24 @@ def main():
             continue
         ours = runs[name]
         if figure.startswith("peak memory"):
+            reference, bound = next((r, b) for prefix, r, b in MEMORY_GOALS if figure.startswith(prefix))
             buffer = runs[name + "/buffer"][0]
             omin, omed = summary(ours)
             rmin, rmed = omin / buffer, omed / buffer
-            ok = rmed <= 1.1
+            ok = rmed <= bound
             met, failed = met + ok, failed + (not ok)
             rows.append([figure, "%.1f MiB" % (omin / MIB), "%.1f MiB" % (omed / MIB),
-                         "one 32-bit buffer", "%.1f MiB" % (buffer / MIB), "",
-                         "%.2f" % rmin, "%.2f" % rmed, "≤ 1.1 × buffer", "yes" if ok else "NO"])
+                         reference, "%.1f MiB" % (buffer / MIB), "",
+                         "%.2f" % rmin, "%.2f" % rmed, "≤ %g × %s" % (bound, reference), "yes" if ok else "NO"])
+            # A peer measured in the same way stands beside it, without a goal.
+            for other in order:
+                f2, _, r2 = other.rpartition(":")
+                if f2 == figure and r2 != "ours":
+                    pmin, pmed = summary(runs[other])
+                    rows.append([figure, "%.1f MiB" % (omin / MIB), "%.1f MiB" % (omed / MIB), r2,
+                                 "%.1f MiB" % (pmin / MIB), "%.1f MiB" % (pmed / MIB),
+                                 "%.2f× memory" % (omin / max(pmin, 1.0)), "%.2f× memory" % (omed / max(pmed, 1.0)),
+                                 "", ""])
             continue
         others = [o for o in order if o.rpartition(":")[0] == figure and not o.endswith(":ours")]
         if figure.startswith("decode "):
@@ -146,7 +177,8 @@ def main():
                 goal = "" if bound is None else "≤ %.2f× time" % bound
             if verdict is not None:
                 met, failed = met + verdict, failed + (not verdict)
-            rows.append([figure, fmt_time(omin), fmt_time(omed), r2, fmt_time(pmin), fmt_time(pmed),
+            fmt = fmt_count if figure.startswith(INSTRUCTIONS) else fmt_time
+            rows.append([figure, fmt(omin), fmt(omed), r2, fmt(pmin), fmt(pmed),
                          ratio[0], ratio[1], goal, "" if verdict is None else ("yes" if verdict else "NO")])
     header = ["figure", "ours min", "ours median", "peer or floor", "its min", "its median",
               "ratio (min)", "ratio (median)", "goal (median)", "met"]

@@ -50,13 +50,27 @@ void TComponent::SetName(const String& name)
     FName = name;
 }
 
+namespace {
+// Whether LowerCase(a) == LowerCase(b), without making either: names are compared for each owned
+// component, and naming each of many components compares its name with all the others'.
+bool SameLowerCase(const String& a, const String& b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
+}
+} // namespace
+
 TComponent* TComponent::FindComponent(const String& name) const
 {
     if (name.empty())
         return nullptr;
-    const String key = LowerCase(name);
     for (TComponent* c : FComponents)
-        if (LowerCase(c->FName) == key)
+        if (SameLowerCase(c->FName, name))
             return c;
     return nullptr;
 }
@@ -71,9 +85,10 @@ void TComponent::InsertComponent(TComponent* component)
 
 void TComponent::RemoveComponent(TComponent* component)
 {
-    auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it != FComponents.end()) {
-        FComponents.erase(it);
+    // From the end: owned components are freed last created first.
+    auto it = std::find(FComponents.rbegin(), FComponents.rend(), component);
+    if (it != FComponents.rend()) {
+        FComponents.erase(std::next(it).base());
         component->FOwner = nullptr;
     }
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -357,6 +358,23 @@ public:
     // Fills every pixel after the last painted ones.
     void Finish() { FillTo(0, FHeight); }
 
+    // For a painter that writes rows itself: row y (inside the image), every pixel before (x, y) written.
+    u32* RowAt(i64 x, i64 y)
+    {
+        if (x != FX || y != FY)
+            FillTo(x, y);
+        return FRow;
+    }
+    // That painter has written every pixel before (x, y), x at most the width.
+    void PaintedTo(i64 x, i64 y)
+    {
+        FX = x;
+        FY = y;
+        if (FY < FHeight)
+            FRow = Row(FY);
+    }
+    u32 Unpainted() const { return FUnpainted; }
+
 private:
     u32* Row(i64 y) const { return FPixels + static_cast<std::size_t>((FHeight - 1 - y) * FWidth); }
     void FillTo(i64 x, i64 y)
@@ -378,6 +396,132 @@ private:
     i64 FX = 0, FY = 0;
     u32* FRow;
 };
+
+// The pixels of a run-length stream of palette indices two at a time: an encoded run's pair of colours
+// (one colour twice for RLE8), or for RLE4 each byte's two pixels.
+using TPixelPair = u64;
+
+TPixelPair PairOf(u32 first, u32 second)
+{
+    return TPixelPair(first) | TPixelPair(second) << 32;
+}
+
+// `pairs` written from `dst` on, two pixels to a store (in the machine's order, as the pixels lie).
+void StorePair(u32* dst, TPixelPair pair)
+{
+    u32 two[2] = {static_cast<u32>(pair), static_cast<u32>(pair >> 32)};
+    std::memcpy(dst, two, sizeof two);
+}
+
+// Encoded runs up to this long are painted as one block of this many pixels, where the row has room:
+// the same stores for every run, with no branch on its length.
+constexpr std::size_t RunBlock = 64;
+
+// Four pixels to a store: a vector of the compiler's (one 128-bit store where the processor has them).
+struct alignas(16) TFourPixels
+{
+    u32 P[4];
+};
+
+// An encoded run of n pixels alternating the pair's two colours, written four to a store in blocks
+// where the row's `room` allows (past the run, the pixels are written again later).
+inline void PaintEncoded(u32* dst, std::size_t n, std::size_t room, TPixelPair pair)
+{
+    const u32 a = static_cast<u32>(pair), b = static_cast<u32>(pair >> 32);
+    const TFourPixels four = {{a, b, a, b}};
+    if (n <= RunBlock && room >= RunBlock) {
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < RunBlock; i += 4)
+            std::memcpy(dst + i, &four, sizeof four);
+    } else if (room >= (n + 7) / 8 * 8) {
+        for (std::size_t i = 0; i < n; i += 8) {
+            std::memcpy(dst + i, &four, sizeof four);
+            std::memcpy(dst + i + 4, &four, sizeof four);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            dst[i] = i & 1 ? b : a;
+    }
+}
+
+// The opcodes of the common case of an RLE8 or RLE4 stream, read straight from the window while it
+// holds a whole opcode of any kind after the position (MaxRleOpcodeBytes), so that no read of them can
+// pass its end: encoded and absolute runs that end inside the row, and ends of lines. It returns at the
+// first other opcode (a run that crosses the right edge, a delta, the end of the bitmap), where less
+// than that is left of the window, or once the position leaves the top row; the position, the canvas
+// and the reader are where the next opcode begins. It paints exactly what the general loop paints.
+template <TCompression Mode>
+void PaintCommonOpcodes(TByteReader& in, TRleCanvas& canvas, i64& x, i64& y, i64 w, i64 h,
+                        const TPalette& palette, const std::array<TPixelPair, 256>& pairs)
+{
+    if (in.Remaining() < MaxRleOpcodeBytes || x > w || y >= h)
+        return;
+    const u8* const begin = in.Data() + in.Offset();
+    const u8* const last = in.Data() + in.Size() - MaxRleOpcodeBytes;
+    const u8* p = begin;
+    // Row y; every pixel before (x, y) has been written.
+    u32* row = canvas.RowAt(x, y);
+    while (p <= last) {
+        const u32 count = p[0], value = p[1];
+        const std::size_t room = static_cast<std::size_t>(w - x);
+        if (count > 0) {
+            if (count > room)
+                break;
+            const TPixelPair pair = Mode == TCompression::Rle8
+                                        ? PairOf(palette[value], palette[value])
+                                        : PairOf(palette[value >> 4], palette[value & 15]);
+            PaintEncoded(row + x, count, room, pair);
+            x += count;
+            p += 2;
+            continue;
+        }
+        if (value >= 3) { // an absolute run, padded to an even number of bytes
+            if (value > room)
+                break;
+            const u8* idx = p + 2;
+            u32* dst = row + x;
+            // Whole steps of eight where the row has room for them; the indices read past the run's
+            // lie in the window (MaxRleOpcodeBytes is more than any run and a step).
+            const bool steps = room >= (value + 7) / 8 * 8;
+            std::size_t bytes = value;
+            if constexpr (Mode == TCompression::Rle8) {
+                if (steps) {
+                    for (std::size_t i = 0; i < value; i += 8)
+                        for (std::size_t j = 0; j < 8; ++j)
+                            dst[i + j] = palette[idx[i + j]];
+                } else {
+                    for (std::size_t i = 0; i < value; ++i)
+                        dst[i] = palette[idx[i]];
+                }
+            } else {
+                bytes = (value + 1) / 2;
+                if (steps) {
+                    for (std::size_t i = 0; i < bytes; i += 4)
+                        for (std::size_t j = 0; j < 4; ++j)
+                            StorePair(dst + 2 * (i + j), pairs[idx[i + j]]);
+                } else {
+                    for (std::size_t i = 0; i < value; ++i)
+                        dst[i] = palette[i & 1 ? idx[i / 2] & 15 : idx[i / 2] >> 4];
+                }
+            }
+            x += value;
+            p += 2 + bytes + (bytes & 1);
+            continue;
+        }
+        if (value != 0) // a delta or the end of the bitmap
+            break;
+        // End of line: the rest of the row is unpainted.
+        std::fill(row + x, row + w, canvas.Unpainted());
+        x = 0;
+        ++y;
+        p += 2;
+        if (y >= h)
+            break;
+        row -= w; // rows are stored top row first
+    }
+    canvas.PaintedTo(x, y);
+    in.SkipUpTo(static_cast<std::size_t>(p - begin));
+}
 
 // DecodeRle for one compression, which the compiler then leaves out of every opcode.
 template <TCompression Mode>
@@ -402,8 +546,19 @@ void PaintRle(const TInfo& info, const TPalette& palette, u32 unpainted, TRleStr
         }
         x += count;
     };
+    // RLE4: each byte's two pixels.
+    std::array<TPixelPair, 256> pairs{};
+    if constexpr (Mode == TCompression::Rle4)
+        for (std::size_t b = 0; b < pairs.size(); ++b)
+            pairs[b] = PairOf(palette[b >> 4], palette[b & 15]);
     while (y < h) {
         stream.BeforeOpcode();
+        if constexpr (Mode != TCompression::Rle24) {
+            PaintCommonOpcodes<Mode>(in, canvas, x, y, w, h, palette, pairs);
+            if (y >= h)
+                break;
+            stream.BeforeOpcode();
+        }
         if (in.Remaining() < 2)
             break;
         const u8* opcode = in.Take(2, u"an opcode");

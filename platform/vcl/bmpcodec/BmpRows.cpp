@@ -78,6 +78,7 @@ struct TCpuFeatures
 {
     bool Sse2 = false;
     bool Ssse3 = false;
+    bool Sse41 = false;
     bool Avx2 = false;
 };
 
@@ -92,6 +93,7 @@ const TCpuFeatures& Cpu()
             return f;
         f.Sse2 = (d & bit_SSE2) != 0;
         f.Ssse3 = (c & bit_SSSE3) != 0;
+        f.Sse41 = (c & bit_SSE4_1) != 0;
         // 256-bit registers also need the OS to save their upper halves (XCR0 bits 1 and 2).
         if ((c & bit_OSXSAVE) && (c & bit_AVX)) {
             unsigned lo = 0, hi = 0;
@@ -106,6 +108,7 @@ const TCpuFeatures& Cpu()
 
 #define BPL_SSE2 __attribute__((target("sse2")))
 #define BPL_SSSE3 __attribute__((target("ssse3")))
+#define BPL_SSE41 __attribute__((target("sse4.1")))
 #define BPL_AVX2 __attribute__((target("avx2")))
 
 BPL_SSE2 __m128i FourFromPalette(const u32* pal, u32 indices)
@@ -126,6 +129,28 @@ BPL_SSE2 void Palette8Sse2(const u32* pal, const u8* src, u32* dst, std::size_t 
         std::memcpy(w, src + x, 8); // x86 is little-endian: the first index is the lowest byte
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), FourFromPalette(pal, w[0]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), FourFromPalette(pal, w[1]));
+    }
+    for (; x < width; ++x)
+        dst[x] = pal[src[x]];
+}
+
+// The same, each entry inserted into its lane straight from the palette.
+BPL_SSE41 __m128i FourFromPaletteSse41(const u32* pal, u32 indices)
+{
+    __m128i v = _mm_cvtsi32_si128(static_cast<int>(pal[indices & 0xFFu]));
+    v = _mm_insert_epi32(v, static_cast<int>(pal[indices >> 8 & 0xFFu]), 1);
+    v = _mm_insert_epi32(v, static_cast<int>(pal[indices >> 16 & 0xFFu]), 2);
+    return _mm_insert_epi32(v, static_cast<int>(pal[indices >> 24]), 3);
+}
+
+BPL_SSE41 void Palette8Sse41(const u32* pal, const u8* src, u32* dst, std::size_t width)
+{
+    std::size_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+        u32 w[2];
+        std::memcpy(w, src + x, 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), FourFromPaletteSse41(pal, w[0]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), FourFromPaletteSse41(pal, w[1]));
     }
     for (; x < width; ++x)
         dst[x] = pal[src[x]];
@@ -170,6 +195,70 @@ BPL_SSE2 void Packed16Sse2(const std::array<unsigned, 4>& shifts, const std::arr
             out |= NarrowChannel(p, shifts[i], masks[i], scales[i], addends[i]) << (8 * i);
         dst[x] = out;
     }
+}
+
+BPL_AVX2 __m256i NarrowChannels(__m256i pixels, __m128i shift, __m256i mask, __m256i scale, __m256i addend)
+{
+    const __m256i v = _mm256_and_si256(_mm256_srl_epi16(pixels, shift), mask);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, scale), addend), 6);
+}
+
+// The same with 256-bit registers, sixteen pixels at a time. An absent alpha channel is a constant.
+BPL_AVX2 void Packed16Avx2(const std::array<unsigned, 4>& shifts, const std::array<u32, 4>& masks,
+                           const std::array<std::uint16_t, 4>& scales,
+                           const std::array<std::uint16_t, 4>& addends, const u8* src, u32* dst,
+                           std::size_t width)
+{
+    __m128i shift[4];
+    __m256i mask[4], scale[4], addend[4];
+    for (int i = 0; i < 4; ++i) {
+        shift[i] = _mm_cvtsi32_si128(static_cast<int>(shifts[i]));
+        mask[i] = _mm256_set1_epi16(static_cast<short>(masks[i]));
+        scale[i] = _mm256_set1_epi16(static_cast<short>(scales[i]));
+        addend[i] = _mm256_set1_epi16(static_cast<short>(addends[i]));
+    }
+    const bool alphaAbsent = masks[3] == 0;
+    // An absent channel's lanes are its addend shifted down: 0, or 255 for alpha.
+    const __m256i fixedAlpha = _mm256_slli_epi16(_mm256_srli_epi16(addend[3], 6), 8);
+    std::size_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 2 * x));
+        const __m256i r = NarrowChannels(p, shift[0], mask[0], scale[0], addend[0]);
+        const __m256i g = NarrowChannels(p, shift[1], mask[1], scale[1], addend[1]);
+        const __m256i b = NarrowChannels(p, shift[2], mask[2], scale[2], addend[2]);
+        const __m256i a =
+            alphaAbsent ? fixedAlpha
+                        : _mm256_slli_epi16(NarrowChannels(p, shift[3], mask[3], scale[3], addend[3]), 8);
+        const __m256i rg = _mm256_or_si256(r, _mm256_slli_epi16(g, 8));
+        const __m256i ba = _mm256_or_si256(b, a);
+        // Within each 128-bit half: pixels 0-3 and 4-7 of that half's eight.
+        const __m256i lo = _mm256_unpacklo_epi16(rg, ba);
+        const __m256i hi = _mm256_unpackhi_epi16(rg, ba);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    Packed16Sse2(shifts, masks, scales, addends, src + 2 * x, dst + x, width - x);
+}
+
+BPL_SSE2 __m128i GroupOf(const u32* groups, unsigned byte)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(groups + 2 * byte));
+}
+
+// 4-bit indices through the table of each byte's two pixels, four bytes to a load and two bytes' pixels
+// to a store; returns how many bytes it decoded (whole steps of four).
+BPL_SSE2 std::size_t Grouped4Sse2(const u32* groups, const u8* src, u32* dst, std::size_t bytes)
+{
+    std::size_t i = 0;
+    for (; i + 4 <= bytes; i += 4) {
+        u32 w;
+        std::memcpy(&w, src + i, 4); // x86 is little-endian: the first byte is the lowest
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i),
+                         _mm_unpacklo_epi64(GroupOf(groups, w & 0xFFu), GroupOf(groups, w >> 8 & 0xFFu)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 2 * i + 4),
+                         _mm_unpacklo_epi64(GroupOf(groups, w >> 16 & 0xFFu), GroupOf(groups, w >> 24)));
+    }
+    return i;
 }
 
 void Bgr24Rest(const u8* src, u32* dst, std::size_t from, std::size_t width)
@@ -373,7 +462,15 @@ void TBmpRowDecoder::Grouped(const TBmpRowDecoder& d, const u8* src, u32* dst, s
     constexpr unsigned perByte = 8 / Bits;
     const u32* groups = d.FGroups.data();
     const std::size_t whole = width / perByte;
-    for (std::size_t i = 0; i < whole; ++i, dst += perByte)
+    std::size_t i = 0;
+#ifdef BPL_X86_ROWS
+    if constexpr (Bits == 4)
+        if (Cpu().Sse2) {
+            i = Grouped4Sse2(groups, src, dst, whole);
+            dst += perByte * i;
+        }
+#endif
+    for (; i < whole; ++i, dst += perByte)
         std::memcpy(dst, groups + perByte * src[i], perByte * sizeof(u32));
     // The first pixels of the last byte's group.
     if (const std::size_t rest = width % perByte)
@@ -386,6 +483,10 @@ void TBmpRowDecoder::Indexed(const TBmpRowDecoder& d, const u8* src, u32* dst, s
     const TBmpPalette& pal = d.FPalette;
     if constexpr (Bits == 8) {
 #ifdef BPL_X86_ROWS
+        if (Cpu().Sse41) {
+            Palette8Sse41(pal.data(), src, dst, width);
+            return;
+        }
         if (Cpu().Sse2) {
             Palette8Sse2(pal.data(), src, dst, width);
             return;
@@ -424,6 +525,10 @@ void TBmpRowDecoder::Indexed(const TBmpRowDecoder& d, const u8* src, u32* dst, s
 void TBmpRowDecoder::Packed16(const TBmpRowDecoder& d, const u8* src, u32* dst, std::size_t width)
 {
 #ifdef BPL_X86_ROWS
+    if (Cpu().Avx2) {
+        Packed16Avx2(d.FShift, d.FValueMask, d.FScale, d.FAddend, src, dst, width);
+        return;
+    }
     if (Cpu().Sse2) {
         Packed16Sse2(d.FShift, d.FValueMask, d.FScale, d.FAddend, src, dst, width);
         return;

@@ -136,11 +136,12 @@ TSample MakeSample(const TLayout& l, int width, int height, TXorShift& rnd)
 TEST(BmpRowLoops, EachLayoutDecodesEveryPixelAsReadOneByOne)
 {
     TXorShift rnd(Seed);
-    // Narrow images end the loops at every step, short ones without the tables of scaled channels or
-    // of the pixels of each byte of indices, tall ones (at least 4096 pixels) with them; the large one
-    // has enough pixels for every table.
+    // Narrow images end the loops at every step (up to 40 pixels: a 16-pixel step, then an 8-pixel
+    // one and the rest), short ones without the tables of scaled channels or of the pixels of each
+    // byte of indices, tall ones (at least 4096 pixels) with them; the large one has enough pixels for
+    // every table.
     std::vector<std::pair<int, int>> sizes;
-    for (int w = 1; w <= 21; ++w) {
+    for (int w = 1; w <= 40; ++w) {
         sizes.push_back({w, 2});
         sizes.push_back({w, 4096 / w + 1});
     }
@@ -301,10 +302,10 @@ std::vector<std::uint32_t> PaintedOneByOne(std::uint32_t bits, int w, int h,
 
 // A stream of every kind of opcode at random: runs that end inside the row, at its edge and past it,
 // ends of line, deltas within the image and past its top, now and then an end of bitmap.
-Bytes RandomRleStream(std::uint32_t bits, int w, TXorShift& rnd)
+Bytes RandomRleStream(std::uint32_t bits, int w, TXorShift& rnd, int maxOpcodes = 60)
 {
     Bytes s;
-    const int opcodes = rnd.Between(1, 60);
+    const int opcodes = rnd.Between(1, maxOpcodes);
     for (int i = 0; i < opcodes; ++i) {
         const unsigned kind = rnd.Next() % 16;
         if (kind < 6) {
@@ -336,30 +337,54 @@ Bytes RandomRleStream(std::uint32_t bits, int w, TXorShift& rnd)
     return s;
 }
 
-TEST(BmpRunLength, RandomStreamsDecodeAsPaintedOneByOne)
+// Random streams of `cases` images up to `maxW` x `maxH` pixels, of up to `maxOpcodes` opcodes each,
+// decoded and compared with painting them one pixel at a time; returns how many were longer than
+// `longBytes`.
+int ExpectRandomStreamsPaintedOneByOne(int cases, int maxW, int maxH, int maxOpcodes, std::size_t longBytes)
 {
     TXorShift rnd(Seed);
+    int longStreams = 0;
     for (std::uint32_t bits : {8u, 4u, 24u})
-        for (int i = 0; i < 600; ++i) {
-            const int w = rnd.Between(1, 40), h = rnd.Between(1, 12);
+        for (int i = 0; i < cases; ++i) {
+            const int w = rnd.Between(1, maxW), h = rnd.Between(1, maxH);
             std::vector<std::uint32_t> palette;
             if (bits != 24)
                 for (int k = rnd.Between(1, 1 << bits); k > 0; --k)
                     palette.push_back(rnd.Next() & 0xFFFFFF);
-            Bytes stream = RandomRleStream(bits, w, rnd);
+            Bytes stream = RandomRleStream(bits, w, rnd, maxOpcodes);
             if (stream.empty()) // a file with no pixel data at all is refused
                 stream = {0, 1};
             if (rnd.Next() % 4 == 0) // cut short anywhere, in the middle of an opcode too
                 stream.resize(std::size_t(rnd.Between(1, int(stream.size()))));
+            longStreams += stream.size() > longBytes;
             const std::uint32_t compression = bits == 8 ? BiRle8 : bits == 4 ? BiRle4 : Os2Rle24;
             const Bytes file = Bmp(TDib(bits == 24 ? 64 : 40, w, h, 1, bits, compression,
                                         std::uint32_t(palette.size()), {}, palette, stream));
             const TOutcome o = Attempt([&] { return DecodeBmp(file.data(), file.size()); });
-            ASSERT_TRUE(o.Image) << o.Error;
+            EXPECT_TRUE(o.Image) << o.Error;
+            if (!o.Image)
+                return longStreams;
             const std::vector<std::uint32_t> got(o.Image->Pixels.begin(), o.Image->Pixels.end());
-            ASSERT_EQ(got, PaintedOneByOne(bits, w, h, palette, stream))
+            EXPECT_EQ(got, PaintedOneByOne(bits, w, h, palette, stream))
                 << "RLE" << bits << " " << w << " x " << h << ", case " << i;
+            if (got != PaintedOneByOne(bits, w, h, palette, stream))
+                return longStreams;
         }
+    return longStreams;
+}
+
+TEST(BmpRunLength, RandomStreamsDecodeAsPaintedOneByOne)
+{
+    ExpectRandomStreamsPaintedOneByOne(600, 40, 12, 60, 0);
+}
+
+// Streams of many opcodes over wide rows: most of their opcodes are read where the window holds more
+// than any opcode, and runs are painted in blocks of pixels up to the row's edge.
+TEST(BmpRunLength, LongRandomStreamsOverWideRowsDecodeAsPaintedOneByOne)
+{
+    const int cases = 150;
+    const int longStreams = ExpectRandomStreamsPaintedOneByOne(cases, 300, 200, 2000, 4096);
+    EXPECT_GT(longStreams, cases); // of the 3 * cases, in each compression
 }
 
 // ---------------------------------------------------------------------------------------------------

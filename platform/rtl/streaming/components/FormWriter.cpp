@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -20,22 +21,33 @@ public:
     TFormObject Write()
     {
         TFormObject form = Header(FRoot);
-        std::vector<TComponent*> owned;
         for (int i = 0; i < FRoot->ComponentCount(); ++i)
-            owned.push_back(FRoot->Components(i));
-        std::vector<bool> written(owned.size(), false);
+            FOwned.push_back(FRoot->Components(i));
+        // Each owned component's parent, asked once, and the owned components each one parents, in
+        // the owner's order.
+        std::unordered_map<const TComponent*, std::size_t> position;
+        for (std::size_t i = 0; i < FOwned.size(); ++i)
+            position.emplace(FOwned[i], i);
+        std::vector<const TComponent*> parents(FOwned.size());
+        FChildren.assign(FOwned.size(), {});
+        for (std::size_t i = 0; i < FOwned.size(); ++i) {
+            parents[i] = FOwned[i]->GetParentComponent();
+            const auto p = position.find(parents[i]);
+            if (p != position.end())
+                FChildren[p->second].push_back(i);
+        }
+        FWritten.assign(FOwned.size(), false);
         // The root takes those whose parent is the root, none, or no component of this form.
-        for (std::size_t i = 0; i < owned.size(); ++i) {
-            TComponent* parent = owned[i]->GetParentComponent();
-            if (written[i])
+        for (std::size_t i = 0; i < FOwned.size(); ++i) {
+            if (FWritten[i])
                 continue;
-            if (parent == FRoot || std::find(owned.begin(), owned.end(), parent) == owned.end())
-                form.Children.push_back(Child(owned, written, i));
+            if (parents[i] == FRoot || !position.count(parents[i]))
+                form.Children.push_back(Child(i));
         }
         // Parent chains that never reach the root (cycles) still get written, at the top.
-        for (std::size_t i = 0; i < owned.size(); ++i)
-            if (!written[i])
-                form.Children.push_back(Child(owned, written, i));
+        for (std::size_t i = 0; i < FOwned.size(); ++i)
+            if (!FWritten[i])
+                form.Children.push_back(Child(i));
         return form;
     }
 
@@ -58,13 +70,13 @@ private:
         return obj;
     }
 
-    TFormObject Child(const std::vector<TComponent*>& owned, std::vector<bool>& written, std::size_t index)
+    TFormObject Child(std::size_t index)
     {
-        written[index] = true;
-        TFormObject obj = Header(owned[index]);
-        for (std::size_t i = 0; i < owned.size(); ++i)
-            if (!written[i] && owned[i]->GetParentComponent() == owned[index])
-                obj.Children.push_back(Child(owned, written, i));
+        FWritten[index] = true;
+        TFormObject obj = Header(FOwned[index]);
+        for (std::size_t i : FChildren[index])
+            if (!FWritten[i])
+                obj.Children.push_back(Child(i));
         return obj;
     }
 
@@ -207,6 +219,10 @@ private:
     }
 
     TComponent* FRoot;
+    // The root's components, those each one parents, and which have been written.
+    std::vector<TComponent*> FOwned;
+    std::vector<std::vector<std::size_t>> FChildren;
+    std::vector<bool> FWritten;
     String FPrefix;
     std::vector<TFormProperty>* FOut = nullptr;
 };
