@@ -135,23 +135,48 @@ private:
 
     // The file's object for the before-writing's child at `index`: the one at the same place when
     // the file's children are those of the writing, in its order (as when the components were
-    // read from it; unnamed ones too), else the one of its name, which must then be given once.
+    // read from it; unnamed ones too), else the one of its name, which must then be given once. An
+    // unnamed child has only its place: the n-th unnamed child of its class in the writing is the
+    // n-th of that class in the file.
     static const TFormObject& Child(const TFormObject& stored, const TFormObject& before, std::size_t index)
     {
         const auto& inFile = stored.Children;
         const auto& written = before.Children;
         bool inOrder = inFile.size() == written.size();
         for (std::size_t i = 0; inOrder && i < inFile.size(); ++i)
-            inOrder = SameName(inFile[i].Name, written[i].Name);
+            inOrder = SameName(inFile[i].Name, written[i].Name) &&
+                      SameName(inFile[i].ClassName, written[i].ClassName);
         if (inOrder)
             return inFile[index];
-        const String& name = written[index].Name;
+        const TFormObject& child = written[index];
+        if (child.Name.empty())
+            return Unnamed(stored, UnnamedPlace(written, index), child.ClassName);
         if (const String* twice = NameTwice(inFile))
             Fail(u"component " + *twice + u" of " + stored.Name + u" is in the file twice");
         for (const auto& c : inFile)
-            if (SameName(c.Name, name))
+            if (SameName(c.Name, child.Name))
                 return c;
-        Fail(u"component " + name + u" is not in the file");
+        Fail(u"component " + child.Name + u" is not in the file");
+    }
+
+    // How many unnamed children of the same class come before the one at `index`.
+    static std::size_t UnnamedPlace(const std::vector<TFormObject>& children, std::size_t index)
+    {
+        std::size_t place = 0;
+        for (std::size_t i = 0; i < index; ++i)
+            if (children[i].Name.empty() && SameName(children[i].ClassName, children[index].ClassName))
+                ++place;
+        return place;
+    }
+
+    static const TFormObject& Unnamed(const TFormObject& stored, std::size_t place, const String& className)
+    {
+        std::size_t seen = 0;
+        for (const auto& c : stored.Children)
+            if (c.Name.empty() && SameName(c.ClassName, className) && seen++ == place)
+                return c;
+        Fail(u"unnamed " + className + u" " + IntToStr(static_cast<std::int64_t>(place + 1)) + u" of " +
+             stored.Name + u" is not in the file");
     }
 
     // The first of the names that is given twice (without regard to case), or nullptr.
@@ -159,7 +184,7 @@ private:
     {
         std::set<String> seen;
         for (const T& item : items)
-            if (!seen.insert(LowerCase(item.Name)).second)
+            if (!item.Name.empty() && !seen.insert(LowerCase(item.Name)).second)
                 return &item.Name;
         return nullptr;
     }
