@@ -90,9 +90,9 @@ TFormObject FormOf(TComponent* component)
     return WriteComponentTree(component);
 }
 
-std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout)
+namespace {
+std::string ReadBack(const std::string& text, const TFormObject& form, const TFormTextLayout& layout)
 {
-    const std::string text = WriteTextForm(form, layout);
     bool readsBack = false;
     try {
         readsBack = ReadTextForm(text, layout.CodePage).Form == form;
@@ -103,13 +103,19 @@ std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout
                           u": its text does not read back to the same components");
     return text;
 }
+} // namespace
+
+std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout)
+{
+    return ReadBack(WriteTextForm(form, layout), form, layout);
+}
 
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after)
 {
     try {
         return UpdateTextForm(file, before, after); // read back and compared before it returns
     } catch (const EWriteError&) {
-        return WholeFormText(after, file.Layout); // not in place
+        return ReadBack(RewriteTextForm(file, after), after, file.Layout); // not in place
     }
 }
 

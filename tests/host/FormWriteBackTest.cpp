@@ -47,7 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
         WholeWrite{"Ansi1251Lf", "object A: TA\n  Caption = '\xCF\xF0\xE8\xE2\xE5\xF2'\nend\n", 1251,
                    "object A: TA\n  Caption = '\xCF\xF0\xE8\xE2\xE5\xF2'\n  object B: TB\n  end\nend\n"},
         WholeWrite{"OneLine", "object A: TA Tag = 1 end", 1252,
-                   "object A: TA\r\n  Tag = 1\r\n  object B: TB\r\n  end\r\nend\r\n"}),
+                   "object A: TA\r\n  Tag = 1\r\n  object B: TB\r\n  end\r\nend\r\n"},
+        // Blanks after a class name stay on a header line that is otherwise as it was.
+        WholeWrite{"BlankAfterTheClassName", "object A: TA \n  object E: TFileNameEdit \t\n  end\nend\n",
+                   1252, "object A: TA \n  object E: TFileNameEdit \t\n  end\n  object B: TB\n  end\nend\n"}),
     CaseLabel());
 
 TEST(FormWriteBack, AnUpdateThatDoesNotReadBackAsMeantGivesWayToTheWholeForm)

@@ -60,6 +60,11 @@ RTL_API TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage = 
 // express (names that are not identifiers, infinite or NaN floats).
 RTL_API std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout = {});
 
+// The whole form written as WriteTextForm does in the file's layout, except that the header line of
+// an object whose header is the one the file has at the same place in the tree keeps the blanks
+// that ended it in the file.
+RTL_API std::string RewriteTextForm(const TTextFormFile& file, const TFormObject& form);
+
 // The file with the properties that changed between `before` and `after` (two writings of the
 // same components) rewritten, added or removed in place: every other character stays as it was. A
 // property alone on its lines is written on lines of its own; one that shares a line with other
