@@ -210,15 +210,20 @@ TEST(TextFormFile, UpdateRefusesChangedComponents)
     EXPECT_THROW(UpdateTextForm(file, file.Form, after), EWriteError);
 }
 
-TEST(TextFormFile, LongEightBitStringsAreLongEightBitInTheBinaryForm)
+TEST(TextFormFile, OnlyAsciiTextIsEightBitInTheBinaryForm)
 {
-    const std::string text =
-        "object A: TA\r\n  P = '" + std::string(300, '\xE9') + "'\r\n  Q = 'x'\r\nend\r\n";
+    const std::string text = "object A: TA\r\n  P = '" + std::string(300, '\xE9') +
+                             "'\r\n  Q = 'x'\r\n  R = '" + std::string(300, 'r') +
+                             "'\r\n  S = #232\r\n  T = 'caf\xE9'\r\nend\r\n";
     const TBytes binary = ObjectTextToBinary(text);
     const TFormObject form = ReadBinaryForm(binary);
-    EXPECT_EQ(form.FindProperty(u"P")->Type(), TValueType::vaLString);
+    EXPECT_EQ(form.FindProperty(u"P")->Type(), TValueType::vaWString);
     EXPECT_EQ(form.FindProperty(u"P")->Text(), String(300, u'\u00e9'));
     EXPECT_EQ(form.FindProperty(u"Q")->Type(), TValueType::vaString);
+    EXPECT_EQ(form.FindProperty(u"R")->Type(), TValueType::vaLString);
+    EXPECT_EQ(form.FindProperty(u"S")->Type(), TValueType::vaWString);
+    EXPECT_EQ(form.FindProperty(u"S")->Text(), u"\u00e8");
+    EXPECT_EQ(form.FindProperty(u"T")->Type(), TValueType::vaWString);
 }
 
 TEST(TextFormFile, ExtendedValuesKeepEveryBitThroughTextAndBinary)
