@@ -17,6 +17,7 @@ set(RTL_STREAM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/FormTextParser.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormTextWriter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormTextUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/FormResourceFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/FormConvert.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/Filer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/StringsFiler.cpp
