@@ -1,5 +1,6 @@
 #include "CommandLine.hpp"
 
+#include "CodePages.hpp"
 #include "OsFileNames.hpp"
 
 #include <algorithm>
@@ -60,26 +61,6 @@ bool TakesValue(const String& option)
 bool IsOption(const String& option)
 {
     return option == u"--json" || option == u"--trace" || TakesValue(option);
-}
-
-// A code page is a decimal number and nothing else: no sign, no blanks, no trailing text, and one
-// that fits (a code page number is at most 65535).
-bool ReadCodePage(const String& text, int& codePage)
-{
-    if (text.empty())
-        return false;
-    int value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-        if (value > 65535)
-            return false;
-    }
-    if (value == 0)
-        return false;
-    codePage = value;
-    return true;
 }
 
 using TGivenOptions = std::vector<std::pair<String, String>>; // each option with its value
@@ -153,7 +134,7 @@ String ReadLine(const std::vector<String>& args, TCommandLine& line)
             line.Options.Form = value;
         else if (option == u"--rgba")
             line.Options.Rgba = value;
-        else if (!ReadCodePage(value, line.Options.CodePage))
+        else if (!ReadCodePageNumber(value, line.Options.CodePage))
             return u"--code-page needs a code page number such as 1252, not " + value;
     }
     if (Given(options, u"--code-page") && !Given(options, u"--form"))
