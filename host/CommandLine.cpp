@@ -46,7 +46,9 @@ const std::vector<TCommandForm>& CommandForms()
         {u"info", {u"PKG"}, {u"--json"}},
         {u"load", {u"PKG"}, {u"--trace", u"--json"}},
         {u"inspect", {u"PKG", u"CLASS"}, {u"--json"}},
-        {u"edit", {u"PKG", u"CLASS", u"PROPERTY"}, {u"--input", u"--form", u"--code-page", u"--json"}},
+        {u"edit",
+         {u"PKG", u"CLASS", u"PROPERTY"},
+         {u"--input", u"--form", u"--component", u"--code-page", u"--json"}},
         {u"picture", {u"FILE"}, {u"--rgba"}},
         {u"design", {u"PKG"}, {u"--form"}},
     };
@@ -55,7 +57,8 @@ const std::vector<TCommandForm>& CommandForms()
 
 bool TakesValue(const String& option)
 {
-    return option == u"--input" || option == u"--form" || option == u"--code-page" || option == u"--rgba";
+    return option == u"--input" || option == u"--form" || option == u"--component" ||
+           option == u"--code-page" || option == u"--rgba";
 }
 
 bool IsOption(const String& option)
@@ -132,6 +135,8 @@ String ReadLine(const std::vector<String>& args, TCommandLine& line)
             line.Options.Input = value;
         else if (option == u"--form")
             line.Options.Form = value;
+        else if (option == u"--component")
+            line.Options.Component = value;
         else if (option == u"--rgba")
             line.Options.Rgba = value;
         else if (!ReadCodePageNumber(value, line.Options.CodePage))
@@ -139,6 +144,8 @@ String ReadLine(const std::vector<String>& args, TCommandLine& line)
     }
     if (Given(options, u"--code-page") && !Given(options, u"--form"))
         return u"--code-page is the code page of the --form file, and there is none";
+    if (Given(options, u"--component") && !Given(options, u"--form"))
+        return u"--component names a component of the --form file, and there is none";
     return String();
 }
 
@@ -157,7 +164,7 @@ String UsageText()
            u"       bplhost load PKG [--trace] [--json]\n"
            u"       bplhost inspect PKG CLASS [--json]\n"
            u"       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE]\n"
-           u"                    [--code-page N] [--json]\n"
+           u"                    [--component NAME] [--code-page N] [--json]\n"
            u"       bplhost picture FILE [--rgba OUT]\n"
            u"       bplhost design PKG [--form FILE]\n";
 }

@@ -73,18 +73,6 @@ TTextFormFile ReadFormFile(const String& path, int codePage, std::string* bytes)
     }
 }
 
-void LoadComponent(TComponent* component, const TFormObject& form, const String& path)
-{
-    if (LowerCase(form.ClassName) != LowerCase(component->ClassName()))
-        Fail(path, u"it holds a " + MessageExcerpt(form.ClassName) + u", not a " + component->ClassName());
-    try {
-        component->SetName(form.Name);
-        ReadRootComponent(component, form);
-    } catch (const Exception& e) {
-        Fail(path, e.Message);
-    }
-}
-
 TFormObject FormOf(TComponent* component)
 {
     return WriteComponentTree(component);
