@@ -28,7 +28,8 @@ class WholeFormWriteBack : public ::testing::TestWithParam<WholeWrite>
 
 } // namespace
 
-// A component added: no update in place, the whole form as the file stores its characters.
+// A component added: on lines of its own in place, or where it has none (a form on one line) the
+// whole form; either way as the file stores its characters and ends its lines.
 TEST_P(WholeFormWriteBack, KeepsTheFilesEncodingAndLineEnds)
 {
     const TTextFormFile file = ReadTextForm(GetParam().Before, GetParam().CodePage);

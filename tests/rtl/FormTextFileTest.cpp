@@ -202,12 +202,31 @@ TEST(TextFormFile, UpdateRewritesOnlyTheLinesOfChangedValues)
     EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
 }
 
-TEST(TextFormFile, UpdateRefusesChangedComponents)
+TEST(TextFormFile, UpdateTakesOutTheLinesOfARemovedComponentAndWritesANewOneAfterItsSibling)
 {
     const TTextFormFile file = ReadTextForm(IdeStyleForm);
+    const std::string inner = "  object Inner: TPanel\r\n    Top = 2\r\n  end\r\n";
     TFormObject after = file.Form;
     after.Children.clear();
-    EXPECT_THROW(UpdateTextForm(file, file.Form, after), EWriteError);
+    std::string expected = IdeStyleForm;
+    expected.erase(expected.find(inner), inner.size());
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
+
+    TFormObject added;
+    added.Name = u"Chart2";
+    added.ClassName = u"TDravon";
+    added.Properties.push_back({u"Tag", TFormValue::Integer(1)});
+    after = file.Form;
+    after.Children.push_back(added);
+    expected = IdeStyleForm;
+    expected.insert(expected.find(inner) + inner.size(),
+                    "  object Chart2: TDravon\r\n    Tag = 1\r\n  end\r\n");
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
+    // Before the first child when it is new too, after the properties.
+    after.Children = {added, file.Form.Children[0]};
+    expected = IdeStyleForm;
+    expected.insert(expected.find(inner), "  object Chart2: TDravon\r\n    Tag = 1\r\n  end\r\n");
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
 }
 
 TEST(TextFormFile, OnlyAsciiTextIsEightBitInTheBinaryForm)

@@ -194,9 +194,10 @@ struct RTL_API TFormObject
     String Name;
     std::vector<TFormProperty> Properties;
     std::vector<TFormObject> Children;
-    // The header, from "object" to the class name or the child position, when parsed from text;
-    // not compared.
+    // The header, from "object" to the class name or the child position, and the whole object, from
+    // "object" to its "end", when parsed from text; not compared.
     TTextSpan Header{};
+    TTextSpan Whole{};
 
     // The first property of this name (exact match), or nullptr.
     const TFormValue* FindProperty(const String& name) const;

@@ -11,3 +11,6 @@ String LineEnd(const TFormTextLayout& layout);
 
 // One property as the writer lays it out at `level` (two spaces each), with its line ends.
 String PropertyText(const TFormProperty& property, int level, const TFormTextLayout& layout);
+// One object with its properties and children as the writer lays it out at `level`, with its
+// line ends.
+String ObjectText(const TFormObject& object, int level, const TFormTextLayout& layout);

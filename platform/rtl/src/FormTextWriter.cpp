@@ -53,6 +53,12 @@ public:
         return std::move(FOut);
     }
 
+    String WriteObject(const TFormObject& obj, int level)
+    {
+        Object(obj, level, nullptr);
+        return std::move(FOut);
+    }
+
     String WriteProperty(const TFormProperty& p, int level)
     {
         Property(p, level);
@@ -343,6 +349,11 @@ private:
 String PropertyText(const TFormProperty& property, int level, const TFormTextLayout& layout)
 {
     return TTextFormWriter(layout).WriteProperty(property, level);
+}
+
+String ObjectText(const TFormObject& object, int level, const TFormTextLayout& layout)
+{
+    return TTextFormWriter(layout).WriteObject(object, level);
 }
 
 std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout)

@@ -1,0 +1,208 @@
+#include "KeptObjects.hpp"
+
+#include "FormReader.hpp"
+#include "Forms.hpp"
+
+#include <functional>
+#include <memory>
+
+PUBLISHED_TABLE(TKeptComponent, Fields{}, Methods{},
+                Properties{Property(u"KeptIndex", &TKeptComponent::KeptIndex),
+                           Property(u"KeptClass", &TKeptComponent::KeptClass)})
+
+namespace {
+
+int Registrations = 0;
+
+bool SameText(const String& a, const String& b)
+{
+    return LowerCase(a) == LowerCase(b);
+}
+
+// A new component of a registered class that the form reader creates, to ask which properties the
+// class reads; nullptr for any other class.
+std::unique_ptr<TComponent> Prototype(const String& className)
+{
+    TClass cls = GetClass(className);
+    if (!cls || !cls->InheritsFrom(ClassOf<TComponent>()) || !cls->CanCreate() ||
+        cls->InheritsFrom(ClassOf<TForm>()) || cls == ClassOf<TKeptComponent>())
+        return nullptr;
+    try {
+        std::unique_ptr<TObject> created(cls->Create(nullptr));
+        if (auto* component = dynamic_cast<TComponent*>(created.get())) {
+            created.release();
+            return std::unique_ptr<TComponent>(component);
+        }
+    } catch (const Exception&) {
+    }
+    return nullptr;
+}
+
+// The places of the children, as in the key of TKeptParts::Properties.
+std::vector<String> ChildPlaces(const TFormObject& parent, const String& place)
+{
+    std::vector<String> places;
+    std::map<String, int> unnamed;
+    for (const auto& child : parent.Children)
+        places.push_back(place + u"/" +
+                         (child.Name.empty()
+                              ? child.ClassName + u"#" + IntToStr(++unnamed[LowerCase(child.ClassName)])
+                              : child.Name));
+    return places;
+}
+
+bool AllKnown(const TFormObject& object)
+{
+    if (!Prototype(object.ClassName))
+        return false;
+    for (const auto& child : object.Children)
+        if (!AllKnown(child))
+            return false;
+    return true;
+}
+
+class TSplitter
+{
+public:
+    explicit TSplitter(TKeptParts& kept) : FKept(kept) {}
+
+    // The object's properties that the instance reads; the whole list is kept when some are not.
+    void Properties(const TFormObject& stored, TComponent* instance, const String& place,
+                    TFormObject& readable)
+    {
+        readable.Properties.clear();
+        for (const auto& p : stored.Properties)
+            if (HasFormProperty(instance, p.Name))
+                readable.Properties.push_back(p);
+        if (readable.Properties.size() != stored.Properties.size())
+            FKept.Properties[place] = stored.Properties;
+    }
+
+    TFormObject Known(const TFormObject& stored, const String& place)
+    {
+        TFormObject readable = stored;
+        const auto prototype = Prototype(stored.ClassName);
+        Properties(stored, prototype.get(), place, readable);
+        const auto places = ChildPlaces(stored, place);
+        for (std::size_t i = 0; i < stored.Children.size(); ++i)
+            readable.Children[i] = Known(stored.Children[i], places[i]);
+        return readable;
+    }
+
+    TFormObject Kept(const TFormObject& stored)
+    {
+        TFormObject placeholder;
+        placeholder.ClassName = ClassOf<TKeptComponent>()->Name;
+        placeholder.Name = stored.Name;
+        placeholder.Properties = {
+            {u"KeptIndex", TFormValue::Integer(static_cast<std::int64_t>(FKept.Objects.size()))},
+            {u"KeptClass", TFormValue::Str(stored.ClassName)}};
+        FKept.Objects.push_back(stored);
+        return placeholder;
+    }
+
+private:
+    TKeptParts& FKept;
+};
+
+// The file's properties in its order, each known one as now written (or gone when it is not written
+// any more), the unknown ones as they were; a written one the file lacks goes after the one before
+// it in the writing.
+std::vector<TFormProperty> Merged(const std::vector<TFormProperty>& stored,
+                                  const std::vector<TFormProperty>& written,
+                                  const std::function<bool(const String&)>& known)
+{
+    std::vector<TFormProperty> out;
+    std::vector<bool> used(written.size(), false);
+    for (const auto& p : stored) {
+        if (!known(p.Name)) {
+            out.push_back(p);
+            continue;
+        }
+        for (std::size_t i = 0; i < written.size(); ++i)
+            if (!used[i] && SameText(written[i].Name, p.Name)) {
+                out.push_back({p.Name, written[i].Value});
+                used[i] = true;
+                break;
+            }
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        if (used[i])
+            continue;
+        std::size_t at = 0;
+        for (std::size_t before = i; before > 0 && at == 0; --before)
+            for (std::size_t k = out.size(); k > 0; --k)
+                if (SameText(out[k - 1].Name, written[before - 1].Name)) {
+                    at = k;
+                    break;
+                }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), written[i]);
+    }
+    return out;
+}
+
+TFormObject Merge(const TFormObject& written, const TKeptParts& kept, const String& place)
+{
+    TFormObject out = written;
+    if (const auto it = kept.Properties.find(place); it != kept.Properties.end()) {
+        const auto prototype = place.empty() ? nullptr : Prototype(written.ClassName);
+        std::unique_ptr<TForm> form = place.empty() ? std::make_unique<TForm>(nullptr, 0) : nullptr;
+        TComponent* instance = form ? form.get() : prototype.get();
+        out.Properties = Merged(it->second, written.Properties, [&](const String& name) {
+            return instance && HasFormProperty(instance, name);
+        });
+    }
+    const auto places = ChildPlaces(written, place);
+    for (std::size_t i = 0; i < written.Children.size(); ++i) {
+        const TFormObject& child = written.Children[i];
+        if (SameText(child.ClassName, ClassOf<TKeptComponent>()->Name)) {
+            const TFormValue* index = child.FindProperty(u"KeptIndex");
+            const std::int64_t at = index ? index->Int() : -1;
+            if (at >= 0 && static_cast<std::size_t>(at) < kept.Objects.size()) {
+                out.Children[i] = kept.Objects[static_cast<std::size_t>(at)];
+                continue;
+            }
+        }
+        out.Children[i] = Merge(child, kept, places[i]);
+    }
+    return out;
+}
+
+} // namespace
+
+String DesignedClassName(const TComponent* component)
+{
+    if (const auto* kept = dynamic_cast<const TKeptComponent*>(component))
+        return kept->KeptClass;
+    return component->ClassName();
+}
+
+TKeptClassRegistration::TKeptClassRegistration()
+{
+    if (Registrations++ == 0)
+        RegisterClass(ClassOf<TKeptComponent>());
+}
+
+TKeptClassRegistration::~TKeptClassRegistration()
+{
+    if (--Registrations == 0)
+        UnRegisterClass(ClassOf<TKeptComponent>());
+}
+
+TFormObject ReadablePart(const TFormObject& form, TComponent* root, TKeptParts& kept)
+{
+    kept = TKeptParts{};
+    TSplitter split(kept);
+    TFormObject readable = form;
+    split.Properties(form, root, u"", readable);
+    const auto places = ChildPlaces(form, u"");
+    for (std::size_t i = 0; i < form.Children.size(); ++i)
+        readable.Children[i] = AllKnown(form.Children[i]) ? split.Known(form.Children[i], places[i])
+                                                          : split.Kept(form.Children[i]);
+    return readable;
+}
+
+TFormObject WithKeptParts(const TFormObject& written, const TKeptParts& kept)
+{
+    return Merge(written, kept, u"");
+}
