@@ -38,7 +38,8 @@ std::unique_ptr<TComponent> Prototype(const String& className)
     return nullptr;
 }
 
-// The places of the children, as in the key of TKeptParts::Properties.
+// The places of the children, as in the key of TKeptParts::Properties (an unnamed one's only where
+// it has no properties to keep).
 std::vector<String> ChildPlaces(const TFormObject& parent, const String& place)
 {
     std::vector<String> places;
@@ -51,12 +52,21 @@ std::vector<String> ChildPlaces(const TFormObject& parent, const String& place)
     return places;
 }
 
-bool AllKnown(const TFormObject& object)
+// Whether a component of the form's own can be made of the object: every class in it registered,
+// and every object in it that has properties its class does not read reached through names
+// alone, since those properties are found again by the object's name and those of its parents.
+bool Readable(const TFormObject& object, bool named = true)
 {
-    if (!Prototype(object.ClassName))
+    const auto prototype = Prototype(object.ClassName);
+    if (!prototype)
         return false;
+    named = named && !object.Name.empty();
+    if (!named)
+        for (const auto& p : object.Properties)
+            if (!HasFormProperty(prototype.get(), p.Name))
+                return false;
     for (const auto& child : object.Children)
-        if (!AllKnown(child))
+        if (!Readable(child, named))
             return false;
     return true;
 }
@@ -197,7 +207,7 @@ TFormObject ReadablePart(const TFormObject& form, TComponent* root, TKeptParts& 
     split.Properties(form, root, u"", readable);
     const auto places = ChildPlaces(form, u"");
     for (std::size_t i = 0; i < form.Children.size(); ++i)
-        readable.Children[i] = AllKnown(form.Children[i]) ? split.Known(form.Children[i], places[i])
+        readable.Children[i] = Readable(form.Children[i]) ? split.Known(form.Children[i], places[i])
                                                           : split.Kept(form.Children[i]);
     return readable;
 }

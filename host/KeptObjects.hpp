@@ -5,7 +5,8 @@
 // A kept component takes part in the designed form as a TKeptComponent in its place: it is shown
 // as a frame with its name and the class the file gives, may be selected and deleted, and is
 // written back as the file's object. A known component that holds an unknown one is kept whole
-// with it, so that every kept component is a child of the form itself.
+// with it, so that every kept component is a child of the form itself; so is an unnamed one whose
+// unknown properties (its own or those of what it holds) could not be found again by name.
 #pragma once
 
 #include "Classes.hpp"

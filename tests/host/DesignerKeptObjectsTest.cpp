@@ -161,3 +161,32 @@ TEST_F(DesignerKeptObjects, AKeptComponentIsNotCopiedAsAComponentOfThisDesigner)
     EXPECT_TRUE(Form->Written({Named(u"NameEdit"), Named(u"Pages")}).empty());
     EXPECT_EQ(Form->Written({Named(u"Chart1"), Named(u"NameEdit")}).size(), 1u);
 }
+
+TEST(DesignerKeptProperties, AnUnnamedComponentKeepsItsUnknownPropertiesByItsPlace)
+{
+    TTestFolder folder;
+    TDesignSession session(UTF8Decode(Package));
+    TDesignedForm form;
+    const std::string text = "object Form1: TForm\n"
+                             "  object TDravon\n"
+                             "    Legend.Frame = True\n"
+                             "    Title = 'a'\n"
+                             "  end\n"
+                             "  object TDravon\n"
+                             "    Title = 'b'\n"
+                             "    Legend.Frame = False\n"
+                             "  end\n"
+                             "end\n";
+    const fs::path file = folder.Path / "f.dfm";
+    WriteText(file, text);
+    form.Load(UTF8Decode(file.string()));
+    ASSERT_EQ(form.Components().size(), 2u);
+    form.Delete({form.Components()[0]});
+    form.Save(UTF8Decode(file.string()));
+    EXPECT_EQ(ReadText(file), "object Form1: TForm\n"
+                              "  object TDravon\n"
+                              "    Title = 'b'\n"
+                              "    Legend.Frame = False\n"
+                              "  end\n"
+                              "end\n");
+}

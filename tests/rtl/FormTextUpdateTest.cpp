@@ -222,3 +222,26 @@ TEST(TextFormUpdate, UnnamedChildrenAreFoundByTheirPlaceWhenTheWritingOrdersChil
                                                    "  end\r\n"
                                                    "end\r\n");
 }
+
+TEST(TextFormUpdate, AnUnnamedChildRemovedIsToldFromTheOthersByWhatItHolds)
+{
+    const std::string text = "object A: TA\n"
+                             "  object TPage\n"
+                             "    X = 1\n"
+                             "  end\n"
+                             "  object TPage\n"
+                             "    X = 2 \n"
+                             "  end\n"
+                             "end\n";
+    const TTextFormFile file = ReadTextForm(text);
+    TFormObject after = file.Form;
+    after.Children.erase(after.Children.begin());
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), "object A: TA\n"
+                                                      "  object TPage\n"
+                                                      "    X = 2 \n"
+                                                      "  end\n"
+                                                      "end\n");
+    // One that changed as well cannot be told from the one removed.
+    after.Children[0].Properties[0].Value = TFormValue::Integer(3);
+    EXPECT_THROW(UpdateTextForm(file, file.Form, after), EWriteError);
+}

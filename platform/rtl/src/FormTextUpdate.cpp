@@ -206,25 +206,30 @@ private:
     }
 
     // For each child of `after`, the index of the same component among the children of `before`, or
-    // -1 for one that was added. Components are told apart by name; unnamed ones only by their
-    // place, so there must be as many of those as before. The components kept must keep their order.
+    // -1 for one that was added. Components are told apart by name. An unnamed one is the first
+    // unnamed one of its class after the last one paired that it equals (equal ones are
+    // interchangeable), else the one at its place among them when there are as many as before.
+    // The components kept must keep their order.
     static std::vector<int> Pairs(const TFormObject& before, const TFormObject& after)
     {
         const auto unnamed = [](const TFormObject& o) {
             return std::count_if(o.Children.begin(), o.Children.end(),
                                  [](const TFormObject& c) { return c.Name.empty(); });
         };
-        if (unnamed(before) != unnamed(after))
-            Fail(u"the unnamed components of " + before.Name + u" changed");
+        const bool asMany = unnamed(before) == unnamed(after);
         std::vector<int> pairs;
         int last = -1;
         for (std::size_t j = 0; j < after.Children.size(); ++j) {
             const TFormObject& now = after.Children[j];
             int found = -1;
             if (now.Name.empty()) {
+                for (std::size_t i = static_cast<std::size_t>(last + 1);
+                     i < before.Children.size() && found < 0; ++i)
+                    if (before.Children[i].Name.empty() && before.Children[i] == now)
+                        found = static_cast<int>(i);
                 const std::size_t place = UnnamedPlace(after.Children, j);
                 std::size_t seen = 0;
-                for (std::size_t i = 0; i < before.Children.size() && found < 0; ++i)
+                for (std::size_t i = 0; asMany && i < before.Children.size() && found < 0; ++i)
                     if (before.Children[i].Name.empty() &&
                         SameName(before.Children[i].ClassName, now.ClassName) && seen++ == place)
                         found = static_cast<int>(i);
