@@ -104,6 +104,12 @@ TEST_F(DesignerKeptObjects, UnknownComponentsAreFramesWithTheirNameClassAndPlace
     EXPECT_EQ(std::vector<int>({edit.Left, edit.Top, edit.Width, edit.Height}),
               std::vector<int>({320, 8, 121, 21}));
     EXPECT_FALSE(Form->IsModified());
+    // Nothing of a kept component is edited: the Object Inspector has no lines for it.
+    TInspectorView view;
+    view.Select(Named(u"NameEdit"), Form->Designer());
+    EXPECT_TRUE(view.Lines().empty());
+    view.Select(Named(u"Chart1"), Form->Designer());
+    EXPECT_FALSE(view.Lines().empty());
 }
 
 TEST_F(DesignerKeptObjects, ADroppedAndEditedChartChangesOnlyItsOwnLines)
