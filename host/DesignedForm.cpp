@@ -82,6 +82,7 @@ std::unique_ptr<TForm> TDesignedForm::RootOf(TFormObject stored, TKeptParts& kep
     auto root = std::make_unique<TForm>(nullptr, 0);
     root->SetName(stored.Name);
     ReadRootComponent(root.get(), ReadablePart(stored, root.get(), kept));
+    BindKeptProperties(kept, root.get());
     return root;
 }
 
@@ -325,7 +326,7 @@ TFormObject TDesignedForm::Written() const
 {
     TFormObject form = FormOf(FRoot.get());
     form.ClassName = FRootClassName;
-    return WithKeptParts(form, FKept);
+    return WithKeptParts(form, FKept, FRoot.get());
 }
 
 bool TDesignedForm::IsModified() const

@@ -38,35 +38,20 @@ std::unique_ptr<TComponent> Prototype(const String& className)
     return nullptr;
 }
 
-// The places of the children, as in the key of TKeptParts::Properties (an unnamed one's only where
-// it has no properties to keep).
-std::vector<String> ChildPlaces(const TFormObject& parent, const String& place)
-{
-    std::vector<String> places;
-    std::map<String, int> unnamed;
-    for (const auto& child : parent.Children)
-        places.push_back(place + u"/" +
-                         (child.Name.empty()
-                              ? child.ClassName + u"#" + IntToStr(++unnamed[LowerCase(child.ClassName)])
-                              : child.Name));
-    return places;
-}
-
 // Whether a component of the form's own can be made of the object: every class in it registered,
-// and every object in it that has properties its class does not read reached through names
-// alone, since those properties are found again by the object's name and those of its parents.
-bool Readable(const TFormObject& object, bool named = true)
+// and every object in it that has properties its class does not read named, since those
+// properties are found again by the component of that name.
+bool Readable(const TFormObject& object)
 {
     const auto prototype = Prototype(object.ClassName);
     if (!prototype)
         return false;
-    named = named && !object.Name.empty();
-    if (!named)
+    if (object.Name.empty())
         for (const auto& p : object.Properties)
             if (!HasFormProperty(prototype.get(), p.Name))
                 return false;
     for (const auto& child : object.Children)
-        if (!Readable(child, named))
+        if (!Readable(child))
             return false;
     return true;
 }
@@ -77,7 +62,7 @@ public:
     explicit TSplitter(TKeptParts& kept) : FKept(kept) {}
 
     // The object's properties that the instance reads; the whole list is kept when some are not.
-    void Properties(const TFormObject& stored, TComponent* instance, const String& place,
+    void Properties(const TFormObject& stored, TComponent* instance, const String& name,
                     TFormObject& readable)
     {
         readable.Properties.clear();
@@ -85,17 +70,16 @@ public:
             if (HasFormProperty(instance, p.Name))
                 readable.Properties.push_back(p);
         if (readable.Properties.size() != stored.Properties.size())
-            FKept.Properties[place] = stored.Properties;
+            FKept.Named[LowerCase(name)] = stored.Properties;
     }
 
-    TFormObject Known(const TFormObject& stored, const String& place)
+    TFormObject Known(const TFormObject& stored)
     {
         TFormObject readable = stored;
         const auto prototype = Prototype(stored.ClassName);
-        Properties(stored, prototype.get(), place, readable);
-        const auto places = ChildPlaces(stored, place);
+        Properties(stored, prototype.get(), stored.Name, readable);
         for (std::size_t i = 0; i < stored.Children.size(); ++i)
-            readable.Children[i] = Known(stored.Children[i], places[i]);
+            readable.Children[i] = Known(stored.Children[i]);
         return readable;
     }
 
@@ -151,18 +135,18 @@ std::vector<TFormProperty> Merged(const std::vector<TFormProperty>& stored,
     return out;
 }
 
-TFormObject Merge(const TFormObject& written, const TKeptParts& kept, const String& place)
+TFormObject Merge(const TFormObject& written, const TKeptParts& kept, const TComponent* component,
+                  TComponent* root)
 {
     TFormObject out = written;
-    if (const auto it = kept.Properties.find(place); it != kept.Properties.end()) {
-        const auto prototype = place.empty() ? nullptr : Prototype(written.ClassName);
-        std::unique_ptr<TForm> form = place.empty() ? std::make_unique<TForm>(nullptr, 0) : nullptr;
+    if (const auto it = kept.Properties.find(component); component && it != kept.Properties.end()) {
+        const auto prototype = component == root ? nullptr : Prototype(written.ClassName);
+        std::unique_ptr<TForm> form = component == root ? std::make_unique<TForm>(nullptr, 0) : nullptr;
         TComponent* instance = form ? form.get() : prototype.get();
         out.Properties = Merged(it->second, written.Properties, [&](const String& name) {
             return instance && HasFormProperty(instance, name);
         });
     }
-    const auto places = ChildPlaces(written, place);
     for (std::size_t i = 0; i < written.Children.size(); ++i) {
         const TFormObject& child = written.Children[i];
         if (SameText(child.ClassName, ClassOf<TKeptComponent>()->Name)) {
@@ -173,7 +157,8 @@ TFormObject Merge(const TFormObject& written, const TKeptParts& kept, const Stri
                 continue;
             }
         }
-        out.Children[i] = Merge(child, kept, places[i]);
+        out.Children[i] =
+            Merge(child, kept, child.Name.empty() ? nullptr : root->FindComponent(child.Name), root);
     }
     return out;
 }
@@ -204,15 +189,22 @@ TFormObject ReadablePart(const TFormObject& form, TComponent* root, TKeptParts& 
     kept = TKeptParts{};
     TSplitter split(kept);
     TFormObject readable = form;
-    split.Properties(form, root, u"", readable);
-    const auto places = ChildPlaces(form, u"");
+    split.Properties(form, root, String(), readable);
     for (std::size_t i = 0; i < form.Children.size(); ++i)
-        readable.Children[i] = Readable(form.Children[i]) ? split.Known(form.Children[i], places[i])
-                                                          : split.Kept(form.Children[i]);
+        readable.Children[i] =
+            Readable(form.Children[i]) ? split.Known(form.Children[i]) : split.Kept(form.Children[i]);
     return readable;
 }
 
-TFormObject WithKeptParts(const TFormObject& written, const TKeptParts& kept)
+void BindKeptProperties(TKeptParts& kept, TComponent* root)
 {
-    return Merge(written, kept, u"");
+    for (auto& [name, properties] : kept.Named)
+        if (const TComponent* component = name.empty() ? root : root->FindComponent(name))
+            kept.Properties[component] = std::move(properties);
+    kept.Named.clear();
+}
+
+TFormObject WithKeptParts(const TFormObject& written, const TKeptParts& kept, TComponent* root)
+{
+    return Merge(written, kept, root, root);
 }

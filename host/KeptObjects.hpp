@@ -42,17 +42,21 @@ public:
 struct TKeptParts
 {
     std::vector<TFormObject> Objects; // by KeptIndex
-    // The file's properties of each known object that has some that its class does not read, by
-    // the object's place ("" for the root; "/Name", or "/TClass#n" for the n-th unnamed one).
-    std::map<String, std::vector<TFormProperty>> Properties;
+    // The file's properties of each known component that has some that its class does not read:
+    // by the object's name in lower case ("" for the root) as the file gives it, then, once the
+    // components exist, by the component, whose name may change.
+    std::map<String, std::vector<TFormProperty>> Named;
+    std::map<const TComponent*, std::vector<TFormProperty>> Properties;
 };
 
 // The tree that the form reader reads into `root` (of the form's own class) and registered
 // classes: kept objects replaced by TKeptComponent objects, unknown properties taken out; `kept`
-// receives what was taken.
+// receives what was taken. Once the tree has been read, BindKeptProperties ties the properties
+// kept to the components made.
 TFormObject ReadablePart(const TFormObject& form, TComponent* root, TKeptParts& kept);
+void BindKeptProperties(TKeptParts& kept, TComponent* root);
 
 // The writing of the form read from ReadablePart with what was kept put back in place: each
 // TKeptComponent object becomes its object again, and each known object gets its unknown
 // properties back among the others in the file's order.
-TFormObject WithKeptParts(const TFormObject& written, const TKeptParts& kept);
+TFormObject WithKeptParts(const TFormObject& written, const TKeptParts& kept, TComponent* root);

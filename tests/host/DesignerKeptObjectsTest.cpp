@@ -196,3 +196,20 @@ TEST(DesignerKeptProperties, AnUnnamedComponentKeepsItsUnknownPropertiesByItsPla
                               "  end\n"
                               "end\n");
 }
+
+TEST_F(DesignerKeptObjects, ARenamedComponentKeepsItsUnknownProperties)
+{
+    Named(u"Chart1")->SetName(u"Sales");
+    Form->Changed();
+    Form->Save(UTF8Decode(File.string()));
+    const TFormObject saved = ParseTextForm(ReadText(File));
+    const TFormObject* sales = nullptr;
+    for (const auto& c : saved.Children)
+        if (c.Name == u"Sales")
+            sales = &c;
+    ASSERT_NE(sales, nullptr);
+    const TFormValue* frame = sales->FindProperty(u"Legend.Frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Type(), TValueType::vaTrue);
+    EXPECT_NE(saved.FindProperty(u"OldCreateOrder"), nullptr);
+}
