@@ -1,5 +1,6 @@
-// The binary form reader, on its own and into live components: any stream is read or raises
-// EReadError; what it reads is written back and reads to the same tree.
+// The binary form reader, on its own, as a file on disk (after a resource header or not) and into
+// live components: any stream is read or raises EReadError; what it reads is written back and
+// reads to the same tree.
 #include "Classes.hpp"
 #include "FormBinary.hpp"
 #include "FormReader.hpp"
@@ -9,12 +10,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    TFormObject form;
+    TBinaryFormFile file;
     try {
-        form = ReadBinaryForm(data, size);
+        file = ReadBinaryFormFile(data, size);
     } catch (const EReadError&) {
         return 0;
     }
+    const TBytes fileWritten = WriteBinaryFormFile(file);
+    if (WriteBinaryFormFile(ReadBinaryFormFile(fileWritten.data(), fileWritten.size())) != fileWritten)
+        std::abort();
+    if (file.Header)
+        return 0;
+    const TFormObject& form = file.Form;
     // Bytes are compared rather than trees, so that a NaN float compares equal to itself.
     const TBytes written = WriteBinaryForm(form);
     if (WriteBinaryForm(ReadBinaryForm(written)) != written)

@@ -1,7 +1,8 @@
-// The form-file path of "bplhost edit --form": a file's bytes are read and loaded into a dropped
-// component of the package, or refused with EReadError naming the file; a loaded component is
-// written back as a form file, which reads again to the same component.
+// The form-file path of "bplhost edit --form": a file's bytes are read, the chart found in its tree
+// and loaded into a dropped component of the package, or refused with EReadError naming the file; a
+// loaded component is written back as a form file, which reads again to the same component.
 #include "DesignSession.hpp"
+#include "FormComponent.hpp"
 #include "FormFile.hpp"
 
 #include <cstdlib>
@@ -41,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<TComponent> component(Session->Drop(chart));
     TFormObject written;
     try {
-        LoadComponent(component.get(), ReadFormFile(FormPath).Form, FormPath);
+        const TFormObject form = ReadFormFile(FormPath).Form;
+        const TObjectPlace place = FindComponentObject(form, chart->Name, String(), FormPath);
+        LoadKnownProperties(component.get(), ObjectAt(form, place), FormPath);
         written = FormOf(component.get());
     } catch (const EReadError&) {
         return 0;
@@ -49,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     component.reset(); // its name is free again for the second reading
     WriteFormFile(WrittenPath, FormToText(written));
     std::unique_ptr<TComponent> again(Session->Drop(chart));
-    LoadComponent(again.get(), ReadFormFile(WrittenPath).Form, WrittenPath);
+    LoadKnownProperties(again.get(), ReadFormFile(WrittenPath).Form, WrittenPath);
     if (FormOf(again.get()) != written)
         std::abort();
     return 0;

@@ -1,5 +1,6 @@
 #include "CommandLine.hpp"
 
+#include "CodePages.hpp"
 #include "OsFileNames.hpp"
 
 #include <algorithm>
@@ -45,7 +46,9 @@ const std::vector<TCommandForm>& CommandForms()
         {u"info", {u"PKG"}, {u"--json"}},
         {u"load", {u"PKG"}, {u"--trace", u"--json"}},
         {u"inspect", {u"PKG", u"CLASS"}, {u"--json"}},
-        {u"edit", {u"PKG", u"CLASS", u"PROPERTY"}, {u"--input", u"--form", u"--code-page", u"--json"}},
+        {u"edit",
+         {u"PKG", u"CLASS", u"PROPERTY"},
+         {u"--input", u"--form", u"--component", u"--code-page", u"--json"}},
         {u"picture", {u"FILE"}, {u"--rgba"}},
         {u"design", {u"PKG"}, {u"--form"}},
     };
@@ -54,32 +57,13 @@ const std::vector<TCommandForm>& CommandForms()
 
 bool TakesValue(const String& option)
 {
-    return option == u"--input" || option == u"--form" || option == u"--code-page" || option == u"--rgba";
+    return option == u"--input" || option == u"--form" || option == u"--component" ||
+           option == u"--code-page" || option == u"--rgba";
 }
 
 bool IsOption(const String& option)
 {
     return option == u"--json" || option == u"--trace" || TakesValue(option);
-}
-
-// A code page is a decimal number and nothing else: no sign, no blanks, no trailing text, and one
-// that fits (a code page number is at most 65535).
-bool ReadCodePage(const String& text, int& codePage)
-{
-    if (text.empty())
-        return false;
-    int value = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c - u'0');
-        if (value > 65535)
-            return false;
-    }
-    if (value == 0)
-        return false;
-    codePage = value;
-    return true;
 }
 
 using TGivenOptions = std::vector<std::pair<String, String>>; // each option with its value
@@ -151,13 +135,17 @@ String ReadLine(const std::vector<String>& args, TCommandLine& line)
             line.Options.Input = value;
         else if (option == u"--form")
             line.Options.Form = value;
+        else if (option == u"--component")
+            line.Options.Component = value;
         else if (option == u"--rgba")
             line.Options.Rgba = value;
-        else if (!ReadCodePage(value, line.Options.CodePage))
+        else if (!ReadCodePageNumber(value, line.Options.CodePage))
             return u"--code-page needs a code page number such as 1252, not " + value;
     }
     if (Given(options, u"--code-page") && !Given(options, u"--form"))
         return u"--code-page is the code page of the --form file, and there is none";
+    if (Given(options, u"--component") && !Given(options, u"--form"))
+        return u"--component names a component of the --form file, and there is none";
     return String();
 }
 
@@ -176,7 +164,7 @@ String UsageText()
            u"       bplhost load PKG [--trace] [--json]\n"
            u"       bplhost inspect PKG CLASS [--json]\n"
            u"       bplhost edit PKG CLASS PROPERTY [--input SCRIPT] [--form FILE]\n"
-           u"                    [--code-page N] [--json]\n"
+           u"                    [--component NAME] [--code-page N] [--json]\n"
            u"       bplhost picture FILE [--rgba OUT]\n"
            u"       bplhost design PKG [--form FILE]\n";
 }

@@ -12,6 +12,7 @@ struct TOptions
     bool Trace = false;
     String Input;                       // --input: the user's actions for the headless backend
     String Form;                        // --form: a text form file that holds the component
+    String Component;                   // --component: the name of that component in the file
     int CodePage = DefaultAnsiCodePage; // --code-page: of a form file without a byte-order mark
     String Rgba;                        // --rgba: where the picture command writes the pixels
 };

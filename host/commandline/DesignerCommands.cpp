@@ -2,6 +2,7 @@
 
 #include "Console.hpp"
 #include "DesignSession.hpp"
+#include "FormComponent.hpp"
 #include "FormFile.hpp"
 #include "HeadlessInput.hpp"
 #include "ObjectInspector.hpp"
@@ -128,11 +129,14 @@ int EditCommand(const String& package, const String& className, const String& pr
     // A file that cannot be written back is refused before the user's work in the dialog.
     if (withForm)
         CheckFormFileWritable(options.Form);
-    const TFormObject& stored = file.Form;
     TDesignSession session(package);
     TComponent* component = session.Drop(session.RegisteredClass(className));
+    // The component is one object of the file's tree; the rest of the tree stays as it was read.
+    const TObjectPlace place =
+        withForm ? FindComponentObject(file.Form, component->ClassName(), options.Component, options.Form)
+                 : TObjectPlace{};
     if (withForm)
-        LoadComponent(component, stored, options.Form);
+        LoadKnownProperties(component, ObjectAt(file.Form, place), options.Form);
     const TFormObject formBefore = withForm ? FormOf(component) : TFormObject{};
 
     auto rows = InspectSelection({component}, session.Designer());
@@ -156,7 +160,8 @@ int EditCommand(const String& package, const String& className, const String& pr
     if (withForm) {
         const TFormObject formAfter = FormOf(component);
         if (formAfter != formBefore) {
-            WriteFormFile(options.Form, UpdatedFormText(file, formBefore, formAfter), &read);
+            const TFormObject changed = WithComponentChanges(file.Form, place, formBefore, formAfter);
+            WriteFormFile(options.Form, UpdatedFormText(file, file.Form, changed), &read);
             written = true;
         }
     }

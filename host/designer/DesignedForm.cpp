@@ -68,6 +68,7 @@ void TDesignedForm::Reset()
 {
     FFile = TTextFormFile{};
     FRoot = std::make_unique<TForm>(nullptr, 0);
+    FKept = TKeptParts{};
     FRoot->SetName(u"Form1");
     FRoot->SetCaption(u"Form1");
     FRoot->SetWidth(NewFormWidth);
@@ -75,12 +76,13 @@ void TDesignedForm::Reset()
     FRootClassName = FRoot->ClassName();
 }
 
-std::unique_ptr<TForm> TDesignedForm::RootOf(TFormObject stored)
+std::unique_ptr<TForm> TDesignedForm::RootOf(TFormObject stored, TKeptParts& kept)
 {
     stored.ClassName = ClassOf<TForm>()->Name;
     auto root = std::make_unique<TForm>(nullptr, 0);
     root->SetName(stored.Name);
-    ReadRootComponent(root.get(), stored);
+    ReadRootComponent(root.get(), ReadablePart(stored, root.get(), kept));
+    BindKeptProperties(kept, root.get());
     return root;
 }
 
@@ -97,12 +99,14 @@ void TDesignedForm::Load(const String& path)
     if (TClass cls = GetClass(stored.ClassName); cls && !cls->InheritsFrom(ClassOf<TForm>()))
         fail(u"it holds a " + MessageExcerpt(stored.ClassName) + u", not a form");
     std::unique_ptr<TForm> root;
+    TKeptParts kept;
     try {
-        root = RootOf(stored);
+        root = RootOf(stored, kept);
     } catch (const Exception& e) {
         fail(e.Message);
     }
     FRoot = std::move(root);
+    FKept = std::move(kept);
     FRootClassName = stored.ClassName;
     // Components of a file written without their places get them here; the file is no different
     // for that until it is saved.
@@ -157,6 +161,21 @@ TDesignRect TDesignedForm::Bounds(TComponent* component) const
     read(u"Top", r.Top);
     read(u"Width", r.Width);
     read(u"Height", r.Height);
+    if (const auto* kept = dynamic_cast<const TKeptComponent*>(component)) {
+        const auto index = static_cast<std::size_t>(kept->KeptIndex);
+        if (kept->KeptIndex >= 0 && index < FKept.Objects.size()) {
+            const TFormObject& stored = FKept.Objects[index];
+            const auto given = [&stored](const char16_t* name, int& into) {
+                const TFormValue* v = stored.FindProperty(name);
+                if (v && v->IsInteger() && v->Int() >= 0 && v->Int() <= MaxDesignPlace)
+                    into = static_cast<int>(v->Int());
+            };
+            given(u"Left", r.Left);
+            given(u"Top", r.Top);
+            given(u"Width", r.Width);
+            given(u"Height", r.Height);
+        }
+    }
     return r;
 }
 
@@ -173,6 +192,8 @@ bool TDesignedForm::CanResize(const TComponent* component)
 
 void TDesignedForm::SetPlace(TComponent* component, int left, int top)
 {
+    if (dynamic_cast<TKeptComponent*>(component))
+        return;
     left = std::clamp(left, 0, MaxDesignPlace);
     top = std::clamp(top, 0, MaxDesignPlace);
     if (HasOwnPlace(component)) {
@@ -185,7 +206,7 @@ void TDesignedForm::SetPlace(TComponent* component, int left, int top)
 
 void TDesignedForm::SetSize(TComponent* component, int width, int height)
 {
-    if (!CanResize(component))
+    if (!CanResize(component) || dynamic_cast<TKeptComponent*>(component))
         return;
     SetOrdProp(component, IntegerProperty(component, u"Width"), std::max(width, MinimumSize));
     SetOrdProp(component, IntegerProperty(component, u"Height"), std::max(height, MinimumSize));
@@ -208,7 +229,8 @@ std::vector<TComponent*> TDesignedForm::Paste(const std::vector<TFormObject>& ob
     std::vector<String> names;
     for (TFormObject object : objects) {
         TClass cls = GetClass(object.ClassName);
-        if (!cls || !cls->InheritsFrom(ClassOf<TComponent>()) || cls->InheritsFrom(ClassOf<TForm>()))
+        if (!cls || !cls->InheritsFrom(ClassOf<TComponent>()) || cls->InheritsFrom(ClassOf<TForm>()) ||
+            cls == ClassOf<TKeptComponent>())
             throw EReadError(u"Cannot paste " + object.Name + u": " + object.ClassName +
                              u" is not a registered component class");
         std::unique_ptr<TObject> created(cls->Create(nullptr));
@@ -237,8 +259,10 @@ std::vector<TComponent*> TDesignedForm::Paste(const std::vector<TFormObject>& ob
 std::vector<TFormObject> TDesignedForm::Written(const std::vector<TComponent*>& components) const
 {
     std::vector<TFormObject> objects;
+    // A kept component has no class here to paste it as.
     for (TComponent* c : Components())
-        if (std::find(components.begin(), components.end(), c) != components.end())
+        if (std::find(components.begin(), components.end(), c) != components.end() &&
+            !dynamic_cast<TKeptComponent*>(c))
             objects.push_back(FormOf(c));
     return objects;
 }
@@ -269,8 +293,10 @@ void TDesignedForm::Changed()
 void TDesignedForm::Restore(const TFormObject& form)
 {
     // The history holds writings of this form, which its classes read back.
-    std::unique_ptr<TForm> root = RootOf(form);
+    TKeptParts kept;
+    std::unique_ptr<TForm> root = RootOf(form, kept);
     FRoot = std::move(root);
+    FKept = std::move(kept);
     if (OnChange)
         OnChange();
 }
@@ -300,7 +326,7 @@ TFormObject TDesignedForm::Written() const
 {
     TFormObject form = FormOf(FRoot.get());
     form.ClassName = FRootClassName;
-    return form;
+    return WithKeptParts(form, FKept, FRoot.get());
 }
 
 bool TDesignedForm::IsModified() const

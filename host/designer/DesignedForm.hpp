@@ -6,6 +6,7 @@
 
 #include "DesignEditors.hpp"
 #include "FormText.hpp"
+#include "KeptObjects.hpp"
 #include "UndoHistory.hpp"
 
 #include <functional>
@@ -47,8 +48,9 @@ public:
     // Drops a component of the class with its top-left corner at (x, y), named as the designer names
     // it ("TDravon" gives the first free of "Dravon1", "Dravon2", ...).
     TComponent* Drop(TClass cls, int x, int y);
-    // Where the component lies: Left, Top, Width and Height when its class has them, otherwise its
-    // designer information's place in the default size.
+    // Where the component lies: Left, Top, Width and Height when its class has them (a kept
+    // component: when the file gives them), otherwise its designer information's place in the
+    // default size.
     TDesignRect Bounds(TComponent* component) const;
     // The form's own area on the surface: its Width x Height, or the size of a new form where the
     // file gives none.
@@ -60,7 +62,8 @@ public:
     // Whether the component's class has a Width and Height that the designer may change.
     static bool CanResize(const TComponent* component);
     // Puts the component's top-left corner there (places are never left of or above the form's
-    // corner); sizes one that can be sized (at least MinimumSize).
+    // corner); sizes one that can be sized (at least MinimumSize). A kept component stays where the
+    // file has it, since it is written back as it was read.
     void SetPlace(TComponent* component, int left, int top);
     void SetSize(TComponent* component, int width, int height);
     static constexpr int MinimumSize = 8;
@@ -116,11 +119,14 @@ private:
     TComponent* GetRoot() override;
     TFormObject Written() const;
     void Reset();
-    // A root made from the writing of a form; raises what the reader raises.
-    static std::unique_ptr<TForm> RootOf(TFormObject stored);
+    // A root made from the writing of a form, with what no registered class reads kept in `kept`;
+    // raises what the reader raises.
+    static std::unique_ptr<TForm> RootOf(TFormObject stored, TKeptParts& kept);
     void Restore(const TFormObject& form);
 
+    TKeptClassRegistration FKeptClass; // before the root, whose reading needs it
     std::unique_ptr<TForm> FRoot;
+    TKeptParts FKept;      // of FRoot, which its writing gets back
     String FRootClassName; // as the file names it, written back unchanged
     String FFileName;
     TUndoHistory FHistory;

@@ -1,5 +1,7 @@
 #include "InspectorView.hpp"
 
+#include "KeptObjects.hpp"
+
 void TInspectorView::Select(TComponent* component, IDesigner* designer)
 {
     if (component != FSelected)
@@ -13,7 +15,8 @@ void TInspectorView::Refresh()
 {
     FLines.clear();
     FRows.clear();
-    if (!FSelected)
+    // A kept component has nothing to edit here: it is written back as the file has it.
+    if (!FSelected || dynamic_cast<TKeptComponent*>(FSelected))
         return;
     FRows = InspectSelection({FSelected}, FDesigner);
     Flatten(FRows, 0, String());

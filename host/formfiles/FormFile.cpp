@@ -73,26 +73,14 @@ TTextFormFile ReadFormFile(const String& path, int codePage, std::string* bytes)
     }
 }
 
-void LoadComponent(TComponent* component, const TFormObject& form, const String& path)
-{
-    if (LowerCase(form.ClassName) != LowerCase(component->ClassName()))
-        Fail(path, u"it holds a " + MessageExcerpt(form.ClassName) + u", not a " + component->ClassName());
-    try {
-        component->SetName(form.Name);
-        ReadRootComponent(component, form);
-    } catch (const Exception& e) {
-        Fail(path, e.Message);
-    }
-}
-
 TFormObject FormOf(TComponent* component)
 {
     return WriteComponentTree(component);
 }
 
-std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout)
+namespace {
+std::string ReadBack(const std::string& text, const TFormObject& form, const TFormTextLayout& layout)
 {
-    const std::string text = WriteTextForm(form, layout);
     bool readsBack = false;
     try {
         readsBack = ReadTextForm(text, layout.CodePage).Form == form;
@@ -103,13 +91,19 @@ std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout
                           u": its text does not read back to the same components");
     return text;
 }
+} // namespace
+
+std::string WholeFormText(const TFormObject& form, const TFormTextLayout& layout)
+{
+    return ReadBack(WriteTextForm(form, layout), form, layout);
+}
 
 std::string UpdatedFormText(const TTextFormFile& file, const TFormObject& before, const TFormObject& after)
 {
     try {
         return UpdateTextForm(file, before, after); // read back and compared before it returns
     } catch (const EWriteError&) {
-        return WholeFormText(after, file.Layout); // not in place
+        return ReadBack(RewriteTextForm(file, after), after, file.Layout); // not in place
     }
 }
 

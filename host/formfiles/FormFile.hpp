@@ -13,10 +13,6 @@
 TTextFormFile ReadFormFile(const String& path, int codePage = DefaultAnsiCodePage,
                            std::string* bytes = nullptr);
 
-// Gives `component` the object's name and properties. The object's class must be the
-// component's; raises EReadError naming the file otherwise and for what the reader rejects.
-void LoadComponent(TComponent* component, const TFormObject& form, const String& path);
-
 // The component as the form writer writes it.
 TFormObject FormOf(TComponent* component);
 

@@ -16,6 +16,7 @@ set(RTL_STREAM_SOURCES
   ${RTL_DIR}/streaming/values/FormValues.cpp
   ${RTL_DIR}/streaming/binary/FormBinaryReader.cpp
   ${RTL_DIR}/streaming/binary/FormBinaryWriter.cpp
+  ${RTL_DIR}/streaming/binary/FormResourceFile.cpp
   ${RTL_DIR}/streaming/text/CodePages.cpp
   ${RTL_DIR}/streaming/text/FormTextFile.cpp
   ${RTL_DIR}/streaming/text/FormTextParser.cpp

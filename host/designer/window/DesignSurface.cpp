@@ -2,6 +2,7 @@
 
 #include "Forms.hpp"
 #include "Graphics.hpp"
+#include "KeptObjects.hpp"
 #include "PaletteBar.hpp"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ void TDesignSurface::PaintComponent(TCanvas& canvas, TComponent* component)
     TFont* font = canvas.Font();
     font->Assign(*GetFont());
     const String name = component->GetName();
-    const String cls = component->ClassName();
+    const String cls = DesignedClassName(component);
     font->SetStyle({fsBold});
     const TSize nameSize = canvas.TextExtent(name);
     font->SetStyle({});

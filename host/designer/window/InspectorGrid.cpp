@@ -170,7 +170,8 @@ void TInspectorGrid::Paint(TCanvas& canvas)
     if (TComponent* c = FView.Selected()) {
         TFont* font = canvas.Font();
         font->SetStyle({fsBold});
-        canvas.TextRect(Rect(0, 0, GetWidth(), HeaderHeight), 4, 4, c->GetName() + u": " + c->ClassName());
+        canvas.TextRect(Rect(0, 0, GetWidth(), HeaderHeight), 4, 4,
+                        c->GetName() + u": " + DesignedClassName(c));
         font->SetStyle({});
     }
     const auto& lines = FView.Lines();

@@ -31,8 +31,9 @@ TEST(CommandLine, TakesEachCommandWithItsOperandsAndOptions)
     EXPECT_TRUE(info.Options.Json);
 
     // Options may stand before the command and between the operands.
-    const TCommandLine edit = ParseCommandLine({u"--json", u"edit", u"p.bpl", u"--form", u"u.dfm", u"TDravon",
-                                                u"--code-page", u"1251", u"BackImage", u"--input", u"s.txt"});
+    const TCommandLine edit =
+        ParseCommandLine({u"--json", u"edit", u"p.bpl", u"--form", u"u.dfm", u"TDravon", u"--code-page",
+                          u"1251", u"BackImage", u"--input", u"s.txt", u"--component", u"Chart1"});
     ASSERT_EQ(edit.Error, u"");
     EXPECT_EQ(edit.Command, u"edit");
     EXPECT_EQ(edit.Operands, (std::vector<String>{u"p.bpl", u"TDravon", u"BackImage"}));
@@ -40,6 +41,7 @@ TEST(CommandLine, TakesEachCommandWithItsOperandsAndOptions)
     EXPECT_EQ(edit.Options.Form, u"u.dfm");
     EXPECT_EQ(edit.Options.CodePage, 1251);
     EXPECT_EQ(edit.Options.Input, u"s.txt");
+    EXPECT_EQ(edit.Options.Component, u"Chart1");
 
     EXPECT_EQ(ParseCommandLine({u"edit", u"p.bpl", u"C", u"P", u"--form", u"u.dfm"}).Options.CodePage, 1252);
     EXPECT_TRUE(ParseCommandLine({u"load", u"p.bpl", u"--trace"}).Options.Trace);
@@ -91,6 +93,11 @@ TEST(CommandLine, EachLineTheHostCannotTakeIsAUsageErrorSayingWhy)
          u"--code-page needs a code page number such as 1252, not \u0661\u0662"},
         {{u"edit", u"p.bpl", u"C", u"P", u"--code-page", u"1252"},
          u"--code-page is the code page of the --form file, and there is none"},
+        {{u"edit", u"p.bpl", u"C", u"P", u"--component", u"Chart1"},
+         u"--component names a component of the --form file, and there is none"},
+        {{u"design", u"p.bpl", u"--component", u"Chart1"}, u"design takes no --component"},
+        {{u"edit", u"p.bpl", u"C", u"P", u"--form", u"f.dfm", u"--component", u""},
+         u"--component needs a value, not an empty one"},
         // An empty value is no value; a value is never missing silently.
         {{u"edit", u"p.bpl", u"C", u"P", u"--form", u""}, u"--form needs a value, not an empty one"},
         {{u"design", u"p.bpl", u"--form", u""}, u"--form needs a value, not an empty one"},

@@ -338,21 +338,20 @@ TEST_P(UnreadableForm, GivesAClearErrorAndLeavesTheFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UnreadableForm,
-    ::testing::Values(BadForm{"Missing", "", "it does not exist"},
-                      BadForm{"NotAForm", "BM this is no form\n", "Line 1"},
-                      BadForm{"Truncated", "object Chart1: TDravon\n  BackImage.Name = 'a.bmp'\n",
-                              "end of file"},
-                      BadForm{"OtherClass", "object Meter1: TDialMeter\nend\n", "not a TDravon"},
-                      BadForm{"UnknownProperty", "object Chart1: TDravon\n  Colour = 5\nend\n", "Colour"},
-                      // The form-file fuzz target's first finding: a dotted name, which the text
-                      // writer then refused.
-                      BadForm{"NameNotAnIdentifier",
-                              "object Charts0BackImage.Name01983306162: TDravon\n  Title = 'Mont'\nend\n",
-                              "is not a valid identifier"},
-                      BadForm{"BadUtf8", "\xEF\xBB\xBFobject Chart1: TDravon\n  Title = '\xC3'\nend\n",
-                              "Line 2, column 12"},
-                      BadForm{"SecondRoot", "object Chart1: TDravon\nend\nobject Chart2: TDravon\nend\n",
-                              "Line 3: a second root object"}),
+    ::testing::Values(
+        BadForm{"Missing", "", "it does not exist"}, BadForm{"NotAForm", "BM this is no form\n", "Line 1"},
+        BadForm{"Truncated", "object Chart1: TDravon\n  BackImage.Name = 'a.bmp'\n", "end of file"},
+        BadForm{"OtherClass", "object Meter1: TDialMeter\nend\n", "not a TDravon"},
+        BadForm{"BadValueOfAKnownProperty", "object Chart1: TDravon\n  ShowLegend = 5\nend\n", "ShowLegend"},
+        // The form-file fuzz target's first finding: a dotted name, which the text
+        // writer then refused.
+        BadForm{"NameNotAnIdentifier",
+                "object Charts0BackImage.Name01983306162: TDravon\n  Title = 'Mont'\nend\n",
+                "is not a valid identifier"},
+        BadForm{"BadUtf8", "\xEF\xBB\xBFobject Chart1: TDravon\n  Title = '\xC3'\nend\n",
+                "Line 2, column 12"},
+        BadForm{"SecondRoot", "object Chart1: TDravon\nend\nobject Chart2: TDravon\nend\n",
+                "Line 3: a second root object"}),
     CaseLabel());
 
 TEST_F(DesignerCommands, AScriptThatRunsOutFailsAndLeavesTheFormFile)

@@ -406,7 +406,8 @@ TEST_F(DesignerModel, AFileThatIsNoFormIsRefusedAndTheFormStays)
     const Case cases[] = {
         {"Component", "object Chart1: TDravon\nend\n", "holds a TDravon, not a form"},
         {"Truncated", "object Form1: TForm\n  object D: TDravon\n", "Cannot read form file"},
-        {"UnknownClass", "object Form1: TForm\n  object D: TNoChart\n  end\nend\n", "TNoChart"}};
+        {"BadValue", "object Form1: TForm\n  object D: TDravon\n    ShowLegend = 7\n  end\nend\n",
+         "ShowLegend"}};
     for (const Case& c : cases) {
         WriteText(Dir / "bad.dfm", c.Text);
         try {

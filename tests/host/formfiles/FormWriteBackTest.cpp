@@ -28,7 +28,8 @@ class WholeFormWriteBack : public ::testing::TestWithParam<WholeWrite>
 
 } // namespace
 
-// A component added: no update in place, the whole form as the file stores its characters.
+// A component added: on lines of its own in place, or where it has none (a form on one line) the
+// whole form; either way as the file stores its characters and ends its lines.
 TEST_P(WholeFormWriteBack, KeepsTheFilesEncodingAndLineEnds)
 {
     const TTextFormFile file = ReadTextForm(GetParam().Before, GetParam().CodePage);
@@ -47,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         WholeWrite{"Ansi1251Lf", "object A: TA\n  Caption = '\xCF\xF0\xE8\xE2\xE5\xF2'\nend\n", 1251,
                    "object A: TA\n  Caption = '\xCF\xF0\xE8\xE2\xE5\xF2'\n  object B: TB\n  end\nend\n"},
         WholeWrite{"OneLine", "object A: TA Tag = 1 end", 1252,
-                   "object A: TA\r\n  Tag = 1\r\n  object B: TB\r\n  end\r\nend\r\n"}),
+                   "object A: TA\r\n  Tag = 1\r\n  object B: TB\r\n  end\r\nend\r\n"},
+        // Blanks after a class name stay on a header line that is otherwise as it was.
+        WholeWrite{"BlankAfterTheClassName", "object A: TA \n  object E: TFileNameEdit \t\n  end\nend\n",
+                   1252, "object A: TA \n  object E: TFileNameEdit \t\n  end\n  object B: TB\n  end\nend\n"}),
     CaseLabel());
 
 TEST(FormWriteBack, AnUpdateThatDoesNotReadBackAsMeantGivesWayToTheWholeForm)

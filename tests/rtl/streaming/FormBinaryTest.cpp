@@ -92,7 +92,9 @@ TEST(FormBinary, EncodesEachValueKindAndReadsItBack)
         {"int32 kept wide", Typed(TValueType::vaInt32, 1), Bytes({4, 1, 0, 0, 0})},
         {"empty string", TFormValue::Str(u""), Bytes({6, 0})},
         {"ascii string", TFormValue::Str(u"Hi"), Bytes({6, 2, 'H', 'i'})},
-        {"8-bit string", TFormValue::Str(u"\u00e4"), Bytes({6, 1, 0xE4})},
+        // Read from a stream that holds it; the writer's own choice for such text is wide.
+        {"8-bit string", TFormValue::OfText(TValueType::vaString, u"\u00e4"), Bytes({6, 1, 0xE4})},
+        {"text beyond ascii", TFormValue::Str(u"\u00e4"), Bytes({18, 1, 0, 0, 0, 0xE4, 0})},
         {"wide string", TFormValue::OfText(TValueType::vaWString, u"A\u20ac"),
          Bytes({18, 2, 0, 0, 0, 'A', 0, 0xAC, 0x20})},
         {"long 8-bit string", TFormValue::OfText(TValueType::vaLString, u"ab"),
@@ -138,10 +140,12 @@ TEST(FormBinary, StringKindFollowsLengthAndCharacters)
     } cases[] = {
         {String(255, u'a'), TValueType::vaString},
         {String(256, u'a'), TValueType::vaLString},
-        {u"caf\u00e9", TValueType::vaString},
-        {String(300, u'\u00a9'), TValueType::vaLString},
+        // Bytes above 0x7F are other characters under another ANSI code page.
+        {u"caf\u00e9", TValueType::vaWString},
+        {String(300, u'\u00a9'), TValueType::vaWString},
         {u"\x7f", TValueType::vaString},
-        {u"\u00ff", TValueType::vaString},
+        {u"\u0080", TValueType::vaWString},
+        {u"\u00ff", TValueType::vaWString},
         {u"\u0100", TValueType::vaWString},
         {u"10 \u20ac", TValueType::vaWString},
         {String(300, u'a') + u"\u0416", TValueType::vaWString},

@@ -202,23 +202,47 @@ TEST(TextFormFile, UpdateRewritesOnlyTheLinesOfChangedValues)
     EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
 }
 
-TEST(TextFormFile, UpdateRefusesChangedComponents)
+TEST(TextFormFile, UpdateTakesOutTheLinesOfARemovedComponentAndWritesANewOneAfterItsSibling)
 {
     const TTextFormFile file = ReadTextForm(IdeStyleForm);
+    const std::string inner = "  object Inner: TPanel\r\n    Top = 2\r\n  end\r\n";
     TFormObject after = file.Form;
     after.Children.clear();
-    EXPECT_THROW(UpdateTextForm(file, file.Form, after), EWriteError);
+    std::string expected = IdeStyleForm;
+    expected.erase(expected.find(inner), inner.size());
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
+
+    TFormObject added;
+    added.Name = u"Chart2";
+    added.ClassName = u"TDravon";
+    added.Properties.push_back({u"Tag", TFormValue::Integer(1)});
+    after = file.Form;
+    after.Children.push_back(added);
+    expected = IdeStyleForm;
+    expected.insert(expected.find(inner) + inner.size(),
+                    "  object Chart2: TDravon\r\n    Tag = 1\r\n  end\r\n");
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
+    // Before the first child when it is new too, after the properties.
+    after.Children = {added, file.Form.Children[0]};
+    expected = IdeStyleForm;
+    expected.insert(expected.find(inner), "  object Chart2: TDravon\r\n    Tag = 1\r\n  end\r\n");
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), expected);
 }
 
-TEST(TextFormFile, LongEightBitStringsAreLongEightBitInTheBinaryForm)
+TEST(TextFormFile, OnlyAsciiTextIsEightBitInTheBinaryForm)
 {
-    const std::string text =
-        "object A: TA\r\n  P = '" + std::string(300, '\xE9') + "'\r\n  Q = 'x'\r\nend\r\n";
+    const std::string text = "object A: TA\r\n  P = '" + std::string(300, '\xE9') +
+                             "'\r\n  Q = 'x'\r\n  R = '" + std::string(300, 'r') +
+                             "'\r\n  S = #232\r\n  T = 'caf\xE9'\r\nend\r\n";
     const TBytes binary = ObjectTextToBinary(text);
     const TFormObject form = ReadBinaryForm(binary);
-    EXPECT_EQ(form.FindProperty(u"P")->Type(), TValueType::vaLString);
+    EXPECT_EQ(form.FindProperty(u"P")->Type(), TValueType::vaWString);
     EXPECT_EQ(form.FindProperty(u"P")->Text(), String(300, u'\u00e9'));
     EXPECT_EQ(form.FindProperty(u"Q")->Type(), TValueType::vaString);
+    EXPECT_EQ(form.FindProperty(u"R")->Type(), TValueType::vaLString);
+    EXPECT_EQ(form.FindProperty(u"S")->Type(), TValueType::vaWString);
+    EXPECT_EQ(form.FindProperty(u"S")->Text(), u"\u00e8");
+    EXPECT_EQ(form.FindProperty(u"T")->Type(), TValueType::vaWString);
 }
 
 TEST(TextFormFile, ExtendedValuesKeepEveryBitThroughTextAndBinary)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -185,5 +186,62 @@ TEST(TextFormUpdate, TextThatDoesNotReadBackAsMeantIsRefused)
     file.Form.Properties[0].Span = {7, 8};
     TFormObject after = file.Form;
     after.Properties[0].Value = TFormValue::Integer(2);
+    EXPECT_THROW(UpdateTextForm(file, file.Form, after), EWriteError);
+}
+
+TEST(TextFormUpdate, UnnamedChildrenAreFoundByTheirPlaceWhenTheWritingOrdersChildrenOtherwise)
+{
+    // Older forms hold pages without names; a writing that lists the named child first must
+    // still find each page as the n-th unnamed one of its class.
+    const TTextFormFile file = ReadTextForm("object A: TA\r\n"
+                                            "  object TPage\r\n"
+                                            "    object GroupBox3: TB\r\n"
+                                            "      X = 1 \r\n"
+                                            "    end\r\n"
+                                            "  end\r\n"
+                                            "  object TPage\r\n"
+                                            "    Y = 2.50\r\n"
+                                            "  end\r\n"
+                                            "  object C: TC\r\n"
+                                            "  end\r\n"
+                                            "end\r\n");
+    TFormObject before = file.Form;
+    std::rotate(before.Children.begin(), before.Children.begin() + 2, before.Children.end());
+    TFormObject after = before;
+    after.Children[1].Children[0].Properties[0].Value = TFormValue::Integer(7);
+    EXPECT_EQ(UpdateTextForm(file, before, after), "object A: TA\r\n"
+                                                   "  object TPage\r\n"
+                                                   "    object GroupBox3: TB\r\n"
+                                                   "      X = 7\r\n"
+                                                   "    end\r\n"
+                                                   "  end\r\n"
+                                                   "  object TPage\r\n"
+                                                   "    Y = 2.50\r\n"
+                                                   "  end\r\n"
+                                                   "  object C: TC\r\n"
+                                                   "  end\r\n"
+                                                   "end\r\n");
+}
+
+TEST(TextFormUpdate, AnUnnamedChildRemovedIsToldFromTheOthersByWhatItHolds)
+{
+    const std::string text = "object A: TA\n"
+                             "  object TPage\n"
+                             "    X = 1\n"
+                             "  end\n"
+                             "  object TPage\n"
+                             "    X = 2 \n"
+                             "  end\n"
+                             "end\n";
+    const TTextFormFile file = ReadTextForm(text);
+    TFormObject after = file.Form;
+    after.Children.erase(after.Children.begin());
+    EXPECT_EQ(UpdateTextForm(file, file.Form, after), "object A: TA\n"
+                                                      "  object TPage\n"
+                                                      "    X = 2 \n"
+                                                      "  end\n"
+                                                      "end\n");
+    // One that changed as well cannot be told from the one removed.
+    after.Children[0].Properties[0].Value = TFormValue::Integer(3);
     EXPECT_THROW(UpdateTextForm(file, file.Form, after), EWriteError);
 }

@@ -410,3 +410,44 @@ void ReadRootComponent(TComponent* root, const TBytes& data)
 {
     ReadRootComponent(root, data.data(), data.size());
 }
+
+namespace {
+// Collects nothing; tells whether DefineProperties defines a name.
+class TDefinedNameFinder final : public TFiler
+{
+public:
+    explicit TDefinedNameFinder(const String& name) : FName(name) {}
+    void DefineProperty(const String& name, const TReadProc&, const TWriteProc&, bool) override
+    {
+        FFound = FFound || SameText(name, FName);
+    }
+    bool Found() const { return FFound; }
+
+private:
+    const String& FName;
+    bool FFound = false;
+};
+} // namespace
+
+bool HasFormProperty(TObject* instance, const String& name)
+{
+    TObject* target = instance;
+    String rest = name;
+    for (std::size_t dot = rest.find(u'.'); target && dot != String::npos; dot = rest.find(u'.')) {
+        PPropInfo info = GetPropInfo(target, rest.substr(0, dot));
+        if (!info || info->PropType->Kind != TTypeKind::tkClass)
+            return false;
+        target = GetObjectProp(target, info);
+        rest = rest.substr(dot + 1);
+    }
+    if (!target)
+        return false;
+    if (GetPropInfo(target, rest))
+        return true;
+    auto* persistent = dynamic_cast<TPersistent*>(target);
+    if (!persistent)
+        return false;
+    TDefinedNameFinder finder(rest);
+    persistent->DefineProperties(finder);
+    return finder.Found();
+}

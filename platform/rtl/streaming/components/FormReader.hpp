@@ -18,3 +18,8 @@
 RTL_API void ReadRootComponent(TComponent* root, const std::uint8_t* data, std::size_t size);
 RTL_API void ReadRootComponent(TComponent* root, const TBytes& data);
 RTL_API void ReadRootComponent(TComponent* root, const TFormObject& form);
+
+// Whether the reader finds a property of this name on the object: a published property, through
+// class-typed sub-objects for a dotted name ("Font.Style"), or one that DefineProperties defines.
+// A caller that keeps what no class reads (a form of other components) asks this first.
+RTL_API bool HasFormProperty(TObject* instance, const String& name);

@@ -87,6 +87,24 @@ bool IsSupportedCodePage(int codePage)
     return Find(codePage) != nullptr;
 }
 
+bool ReadCodePageNumber(const String& text, int& codePage)
+{
+    if (text.empty())
+        return false;
+    int value = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+        if (value > 65535)
+            return false;
+    }
+    if (value == 0)
+        return false;
+    codePage = value;
+    return true;
+}
+
 std::vector<int> SupportedCodePages()
 {
     std::vector<int> pages;

@@ -11,6 +11,9 @@ constexpr int DefaultAnsiCodePage = 1252;
 
 RTL_API bool IsSupportedCodePage(int codePage);
 RTL_API std::vector<int> SupportedCodePages();
+// A code page number as a command line gives it: decimal digits and nothing else (no sign, no
+// blanks, no trailing text), 1 to 65535; false otherwise. Whether it is supported is not asked.
+RTL_API bool ReadCodePageNumber(const String& text, int& codePage);
 // The character of a byte; U+FFFD for a code page that is not supported.
 RTL_API char16_t AnsiToChar(int codePage, std::uint8_t byte);
 // The byte of a character; false when the code page has none for it.

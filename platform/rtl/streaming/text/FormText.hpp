@@ -60,13 +60,21 @@ RTL_API TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage = 
 // express (names that are not identifiers, infinite or NaN floats).
 RTL_API std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout = {});
 
+// The whole form written as WriteTextForm does in the file's layout, except that the header line of
+// an object whose header is the one the file has at the same place in the tree keeps the blanks
+// that ended it in the file.
+RTL_API std::string RewriteTextForm(const TTextFormFile& file, const TFormObject& form);
+
 // The file with the properties that changed between `before` and `after` (two writings of the
 // same components) rewritten, added or removed in place: every other character stays as it was. A
 // property alone on its lines is written on lines of its own; one that shares a line with other
-// text is written where it stands. The result is read back before it is returned and must be the
-// file's tree with exactly these changes. Raises EWriteError when that is not so, and when the
-// update cannot be made in place: components added, removed, renamed or reordered, a header
-// changed, a changed property given twice in the file, trees that were not read from text.
+// text is written where it stands. A component removed takes its lines with it; one added is
+// written on lines of its own after the sibling before it (or after its parent's properties).
+// The result is read back before it is returned and must be the file's tree with exactly these
+// changes. Raises EWriteError when that is not so, and when the update cannot be made in place:
+// components renamed or reordered, unnamed ones added or removed, a header changed, a changed
+// property given twice in the file, a component without lines of its own removed or added after
+// text on the same line, trees that were not read from text.
 RTL_API std::string UpdateTextForm(const TTextFormFile& file, const TFormObject& before,
                                    const TFormObject& after);
 

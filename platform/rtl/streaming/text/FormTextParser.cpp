@@ -212,6 +212,7 @@ private:
             Append(obj.Children, Object(depth + 1));
         }
         Identifier(false, u"'end'");
+        obj.Whole = {obj.Header.Start, FPos};
         return obj;
     }
 

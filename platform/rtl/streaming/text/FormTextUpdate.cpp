@@ -129,23 +129,48 @@ private:
 
     // The file's object for the before-writing's child at `index`: the one at the same place when
     // the file's children are those of the writing, in its order (as when the components were
-    // read from it; unnamed ones too), else the one of its name, which must then be given once.
+    // read from it; unnamed ones too), else the one of its name, which must then be given once. An
+    // unnamed child has only its place: the n-th unnamed child of its class in the writing is the
+    // n-th of that class in the file.
     static const TFormObject& Child(const TFormObject& stored, const TFormObject& before, std::size_t index)
     {
         const auto& inFile = stored.Children;
         const auto& written = before.Children;
         bool inOrder = inFile.size() == written.size();
         for (std::size_t i = 0; inOrder && i < inFile.size(); ++i)
-            inOrder = SameText(inFile[i].Name, written[i].Name);
+            inOrder = SameText(inFile[i].Name, written[i].Name) &&
+                      SameText(inFile[i].ClassName, written[i].ClassName);
         if (inOrder)
             return inFile[index];
-        const String& name = written[index].Name;
+        const TFormObject& child = written[index];
+        if (child.Name.empty())
+            return Unnamed(stored, UnnamedPlace(written, index), child.ClassName);
         if (const String* twice = NameTwice(inFile))
             Fail(u"component " + *twice + u" of " + stored.Name + u" is in the file twice");
         for (const auto& c : inFile)
-            if (SameText(c.Name, name))
+            if (SameText(c.Name, child.Name))
                 return c;
-        Fail(u"component " + name + u" is not in the file");
+        Fail(u"component " + child.Name + u" is not in the file");
+    }
+
+    // How many unnamed children of the same class come before the one at `index`.
+    static std::size_t UnnamedPlace(const std::vector<TFormObject>& children, std::size_t index)
+    {
+        std::size_t place = 0;
+        for (std::size_t i = 0; i < index; ++i)
+            if (children[i].Name.empty() && SameText(children[i].ClassName, children[index].ClassName))
+                ++place;
+        return place;
+    }
+
+    static const TFormObject& Unnamed(const TFormObject& stored, std::size_t place, const String& className)
+    {
+        std::size_t seen = 0;
+        for (const auto& c : stored.Children)
+            if (c.Name.empty() && SameText(c.ClassName, className) && seen++ == place)
+                return c;
+        Fail(u"unnamed " + className + u" " + IntToStr(static_cast<std::int64_t>(place + 1)) + u" of " +
+             stored.Name + u" is not in the file");
     }
 
     // The first of the names that is given twice (without regard to case), or nullptr.
@@ -153,7 +178,7 @@ private:
     {
         std::set<String> seen;
         for (const T& item : items)
-            if (!seen.insert(LowerCase(item.Name)).second)
+            if (!item.Name.empty() && !seen.insert(LowerCase(item.Name)).second)
                 return &item.Name;
         return nullptr;
     }
@@ -165,18 +190,79 @@ private:
             Fail(u"property " + *name + u" of " + obj.Name + u" is given twice");
     }
 
-    static void SameComponents(const TFormObject& before, const TFormObject& after)
+    static void SameHeader(const TFormObject& before, const TFormObject& after)
     {
         NamesOnce(before);
         NamesOnce(after);
         if (before.Name != after.Name || before.ClassName != after.ClassName || before.Flags != after.Flags ||
             before.ChildPos != after.ChildPos)
             Fail(u"the header of " + before.Name + u" changed");
-        bool same = before.Children.size() == after.Children.size();
-        for (std::size_t i = 0; same && i < after.Children.size(); ++i)
-            same = before.Children[i].Name == after.Children[i].Name;
-        if (!same)
-            Fail(u"the components of " + before.Name + u" changed");
+    }
+
+    // For each child of `after`, the index of the same component among the children of `before`, or
+    // -1 for one that was added. Components are told apart by name. An unnamed one is the first
+    // unnamed one of its class after the last one paired that it equals (equal ones are
+    // interchangeable), else the one at its place among them when there are as many as before.
+    // The components kept must keep their order.
+    static std::vector<int> Pairs(const TFormObject& before, const TFormObject& after)
+    {
+        const auto unnamed = [](const TFormObject& o) {
+            return std::count_if(o.Children.begin(), o.Children.end(),
+                                 [](const TFormObject& c) { return c.Name.empty(); });
+        };
+        const bool asMany = unnamed(before) == unnamed(after);
+        std::vector<int> pairs;
+        int last = -1;
+        for (std::size_t j = 0; j < after.Children.size(); ++j) {
+            const TFormObject& now = after.Children[j];
+            int found = -1;
+            if (now.Name.empty()) {
+                for (std::size_t i = static_cast<std::size_t>(last + 1);
+                     i < before.Children.size() && found < 0; ++i)
+                    if (before.Children[i].Name.empty() && before.Children[i] == now)
+                        found = static_cast<int>(i);
+                const std::size_t place = UnnamedPlace(after.Children, j);
+                std::size_t seen = 0;
+                for (std::size_t i = 0; asMany && i < before.Children.size() && found < 0; ++i)
+                    if (before.Children[i].Name.empty() &&
+                        SameText(before.Children[i].ClassName, now.ClassName) && seen++ == place)
+                        found = static_cast<int>(i);
+                if (found < 0)
+                    Fail(u"the unnamed components of " + before.Name + u" changed");
+            } else {
+                for (std::size_t i = 0; i < before.Children.size() && found < 0; ++i)
+                    if (before.Children[i].Name == now.Name)
+                        found = static_cast<int>(i);
+            }
+            if (found >= 0) {
+                if (found <= last)
+                    Fail(u"the components of " + before.Name + u" changed their order");
+                last = found;
+            }
+            pairs.push_back(found);
+        }
+        return pairs;
+    }
+
+    // Where the text of a new child goes: on the line after `pos` (the end of a sibling, of the last
+    // property or of the header), which must end there.
+    std::size_t ChildInsertion(std::size_t pos, const TFormObject& stored) const
+    {
+        const std::size_t next = FLines.Next(pos);
+        if (!FLines.BlankToLineBreak(pos) || next == String::npos)
+            Fail(u"a new component of " + stored.Name + u" has no line of its own to go on");
+        return next;
+    }
+
+    // Removes the lines of a child, which must have them to itself.
+    void RemoveChild(const TFormObject& inFile)
+    {
+        if (inFile.Whole.Empty() || !FLines.BlankFromLineStart(inFile.Whole.Start) ||
+            !FLines.BlankToLineBreak(inFile.Whole.End))
+            Fail(u"component " + inFile.Name + u" shares its lines with other text");
+        const std::size_t next = FLines.Next(inFile.Whole.End);
+        FEdits.push_back(
+            {FLines.Start(inFile.Whole.Start), next == String::npos ? FFile.Text.size() : next, {}});
     }
 
     // The property as the writer lays it out at `level`, without its last line end; `inLine`
@@ -253,7 +339,7 @@ private:
     TFormObject Object(const TFormObject& stored, const TFormObject& before, const TFormObject& after,
                        int level)
     {
-        SameComponents(before, after);
+        SameHeader(before, after);
         if (stored.Header.Empty())
             Fail(u"object " + stored.Name + u" was not read from text");
         const std::size_t count = stored.Properties.size();
@@ -308,12 +394,56 @@ private:
             for (const TFormProperty* p : inserted[static_cast<int>(i)])
                 meant.Properties.push_back(*p);
         }
-        for (std::size_t i = 0; i < after.Children.size(); ++i) {
-            const TFormObject& inFile = Child(stored, before, i);
-            meant.Children[static_cast<std::size_t>(&inFile - stored.Children.data())] =
-                Object(inFile, before.Children[i], after.Children[i], level + 1);
-        }
+        Children(stored, before, after, level, meant);
         return meant;
+    }
+
+    // The children's edits: each kept component's own, the lines of a removed one taken out, a new
+    // one written after the sibling before it (or after the properties); `meant` gets the children
+    // that the file must then hold.
+    void Children(const TFormObject& stored, const TFormObject& before, const TFormObject& after, int level,
+                  TFormObject& meant)
+    {
+        const std::vector<int> pairs = Pairs(before, after);
+        std::vector<std::size_t> fileOf; // the file's index of each child of `before`
+        for (std::size_t i = 0; i < before.Children.size(); ++i)
+            fileOf.push_back(static_cast<std::size_t>(&Child(stored, before, i) - stored.Children.data()));
+        std::vector<bool> removed(stored.Children.size(), false);
+        for (std::size_t i = 0; i < before.Children.size(); ++i)
+            if (std::find(pairs.begin(), pairs.end(), static_cast<int>(i)) == pairs.end()) {
+                RemoveChild(stored.Children[fileOf[i]]);
+                removed[fileOf[i]] = true;
+            }
+        std::map<int, std::vector<const TFormObject*>> added; // after a file index; -1: before all
+        int anchor = -1;
+        for (std::size_t j = 0; j < after.Children.size(); ++j) {
+            if (pairs[j] >= 0) {
+                const std::size_t at = fileOf[static_cast<std::size_t>(pairs[j])];
+                meant.Children[at] =
+                    Object(stored.Children[at], before.Children[static_cast<std::size_t>(pairs[j])],
+                           after.Children[j], level + 1);
+                anchor = static_cast<int>(at);
+                continue;
+            }
+            std::size_t pos = stored.Header.End;
+            if (anchor >= 0)
+                pos = stored.Children[static_cast<std::size_t>(anchor)].Whole.End;
+            else if (!stored.Properties.empty())
+                pos = stored.Properties.back().Span.End;
+            const std::size_t line = ChildInsertion(pos, stored);
+            FEdits.push_back({line, line, ObjectText(after.Children[j], level + 1, FFile.Layout)});
+            added[anchor].push_back(&after.Children[j]);
+        }
+        std::vector<TFormObject> children;
+        for (const TFormObject* c : added[-1])
+            children.push_back(*c);
+        for (std::size_t f = 0; f < meant.Children.size(); ++f) {
+            if (!removed[f])
+                children.push_back(std::move(meant.Children[f]));
+            for (const TFormObject* c : added[static_cast<int>(f)])
+                children.push_back(*c);
+        }
+        meant.Children = std::move(children);
     }
 
     // The file's characters with the edits made, in the order of the text; an insertion goes

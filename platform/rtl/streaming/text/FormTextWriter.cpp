@@ -38,9 +38,16 @@ class TTextFormWriter
 public:
     explicit TTextFormWriter(const TFormTextLayout& layout) : FLayout(layout), FLineEnd(LineEnd(layout)) {}
 
-    String Write(const TFormObject& form)
+    String Write(const TFormObject& form, const TTextFormFile* file = nullptr)
     {
-        Object(form, 0);
+        FFile = file;
+        Object(form, 0, file ? &file->Form : nullptr);
+        return std::move(FOut);
+    }
+
+    String WriteObject(const TFormObject& obj, int level)
+    {
+        Object(obj, level, nullptr);
         return std::move(FOut);
     }
 
@@ -72,8 +79,31 @@ private:
         Indent(level);
     }
 
-    void Object(const TFormObject& obj, int level)
+    static bool SameHeader(const TFormObject& a, const TFormObject& b)
     {
+        return a.Flags == b.Flags && a.ChildPos == b.ChildPos && a.Name == b.Name &&
+               a.ClassName == b.ClassName;
+    }
+
+    // The blanks that end the header line of the file's object, for a rewrite that keeps them.
+    String TrailingBlanks(const TFormObject* stored) const
+    {
+        if (!FFile || !stored || stored->Header.Empty())
+            return {};
+        const String& text = FFile->Text;
+        std::size_t end = stored->Header.End;
+        while (end < text.size() && (text[end] == u' ' || text[end] == u'\t'))
+            ++end;
+        if (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            return {}; // something else follows on the line
+        return text.substr(stored->Header.End, end - stored->Header.End);
+    }
+
+    // `stored` is the file's object at the same place, when a file is rewritten.
+    void Object(const TFormObject& obj, int level, const TFormObject* stored)
+    {
+        if (stored && !SameHeader(obj, *stored))
+            stored = nullptr;
         Indent(level);
         FOut += (obj.Flags & ffInline) ? u"inline " : (obj.Flags & ffInherited) ? u"inherited " : u"object ";
         if (!obj.Name.empty())
@@ -81,13 +111,14 @@ private:
         FOut += Name(obj.ClassName, true, u"class name");
         if (obj.Flags & ffChildPos)
             FOut += u" [" + IntToStr(obj.ChildPos) + u"]";
-        FOut += FLineEnd;
+        FOut += TrailingBlanks(stored) + FLineEnd;
         for (const auto& p : obj.Properties) {
             Property(p, level + 1);
             FOut += FLineEnd;
         }
-        for (const auto& child : obj.Children)
-            Object(child, level + 1);
+        for (std::size_t i = 0; i < obj.Children.size(); ++i)
+            Object(obj.Children[i], level + 1,
+                   stored && i < stored->Children.size() ? &stored->Children[i] : nullptr);
         Indent(level);
         FOut += u"end" + FLineEnd;
     }
@@ -301,6 +332,7 @@ private:
 
     const TFormTextLayout& FLayout;
     const String FLineEnd;
+    const TTextFormFile* FFile = nullptr;
     String FOut;
 };
 
@@ -311,9 +343,19 @@ String PropertyText(const TFormProperty& property, int level, const TFormTextLay
     return TTextFormWriter(layout).WriteProperty(property, level);
 }
 
+String ObjectText(const TFormObject& object, int level, const TFormTextLayout& layout)
+{
+    return TTextFormWriter(layout).WriteObject(object, level);
+}
+
 std::string WriteTextForm(const TFormObject& form, const TFormTextLayout& layout)
 {
     return EncodeFormText(TTextFormWriter(layout).Write(form), layout);
+}
+
+std::string RewriteTextForm(const TTextFormFile& file, const TFormObject& form)
+{
+    return EncodeFormText(TTextFormWriter(file.Layout).Write(form, &file), file.Layout);
 }
 
 std::string FormToText(const TFormObject& form)

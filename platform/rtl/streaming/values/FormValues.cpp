@@ -50,6 +50,14 @@ bool IsEightBit(const String& text)
     return true;
 }
 
+bool IsAscii(const String& text)
+{
+    for (char16_t c : text)
+        if (c > 0x7F)
+            return false;
+    return true;
+}
+
 // A heap block's bytes as the allocator hands them out: the request and its bookkeeping.
 constexpr std::size_t BlockOverhead = 2 * sizeof(void*);
 
@@ -255,8 +263,8 @@ TFormValue TFormValue::OfInteger(TValueType type, std::int64_t value)
 
 TFormValue TFormValue::Str(const String& text)
 {
-    const bool eightBit = IsEightBit(text);
-    const TValueType kind = !eightBit            ? TValueType::vaWString
+    // 8-bit bytes above 0x7F mean other characters under another ANSI code page: such text is wide.
+    const TValueType kind = !IsAscii(text)       ? TValueType::vaWString
                             : text.size() <= 255 ? TValueType::vaString
                                                  : TValueType::vaLString;
     return OfText(kind, text);

@@ -85,8 +85,9 @@ public:
     // An integer of the given kind, as a stream stored it; whether the kind holds the value is the
     // writer's to check.
     static TFormValue OfInteger(TValueType type, std::int64_t value);
-    // As the platform's converter chooses: 8-bit text (no character beyond U+00FF) is vaString up to
-    // 255 characters and vaLString beyond; other text is vaWString.
+    // As the platform's converter chooses: ASCII text is vaString up to 255 characters and vaLString
+    // beyond; other text is vaWString, since the bytes of 8-bit text read as other characters under
+    // another ANSI code page.
     static TFormValue Str(const String& text);
     static TFormValue Boolean(bool value);
     static TFormValue Ident(const String& name);
@@ -188,9 +189,10 @@ struct RTL_API TFormObject
     String Name;
     std::vector<TFormProperty> Properties;
     std::vector<TFormObject> Children;
-    // The header, from "object" to the class name or the child position, when parsed from text;
-    // not compared.
+    // The header, from "object" to the class name or the child position, and the whole object, from
+    // "object" to its "end", when parsed from text; not compared.
     TTextSpan Header{};
+    TTextSpan Whole{};
 
     // The first property of this name (exact match), or nullptr.
     const TFormValue* FindProperty(const String& name) const;
