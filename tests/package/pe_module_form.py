@@ -8,7 +8,7 @@ Usage: pe_module_form.py MODULE win32|win64 CHECK, CHECK one of:
   records  the package information table, the type information and the class reference of the
            dialog class lie in read-only data and are complete in the file
   imports  the import table names only the packages the package's description lists, kernel32
-           and what the README states with its reason
+           (only what the start-up uses of it) and what the README states with its reason
 """
 import struct
 import sys
@@ -19,8 +19,17 @@ import pefile
 DESCRIBED_IMPORTS = {'rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.bpl', 'xmlrtl270.bpl',
                      'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
                      'zarnkernvo_rt_121DU.bpl', 'kernel32.dll'}
-# What the README's section on the language states besides them, with its reason.
-STATED_IMPORTS = set()
+# What the README's section on where the language makes the modules differ states besides them,
+# with its reason: the C++ run-time and the C library that it stands on are still the toolchain's
+# shared libraries beside the modules, not part of rtl270.bpl.
+STATED_IMPORTS = {'win32': {'msvcrt.dll', 'libstdc++-6.dll', 'libgcc_s_dw2-1.dll'},
+                  'win64': {'msvcrt.dll', 'libstdc++-6.dll', 'libgcc_s_seh-1.dll'}}
+# What the start-up takes from kernel32: FreeLibrary for the resource library; the pseudo-relocation
+# step's VirtualQuery, VirtualProtect and GetLastError; on 32-bit Windows libgcc's registration of
+# the unwind tables, which finds the unwinder with GetModuleHandleA, GetProcAddress and LoadLibraryA.
+KERNEL32_USES = {'win32': {'FreeLibrary', 'VirtualQuery', 'VirtualProtect', 'GetLastError', 'GetModuleHandleA',
+                           'GetProcAddress', 'LoadLibraryA'},
+                 'win64': {'FreeLibrary', 'VirtualQuery', 'VirtualProtect', 'GetLastError'}}
 
 CLASS_EXPORT = '@Zarn_regplenvo@TdvBakBMPEditor@'
 TYPE_EXPORT = '@$xp$30Zarn_regplenvo@TdvBakBMPEditor'
@@ -185,9 +194,13 @@ elif which == 'records':
           'the class reference names its parent, constructor and tables by code')
 elif which == 'imports':
     imports = {i.dll.decode() for i in pe.DIRECTORY_ENTRY_IMPORT}
-    allowed = {d.lower() for d in DESCRIBED_IMPORTS | STATED_IMPORTS}
+    allowed = {d.lower() for d in DESCRIBED_IMPORTS | STATED_IMPORTS[target]}
     check({i.lower() for i in imports} <= allowed,
-          f'imports only the described packages and kernel32: others {sorted(i for i in imports if i.lower() not in allowed)}')
+          f'imports only the described packages, kernel32 and the stated run-time: others '
+          f'{sorted(i for i in imports if i.lower() not in allowed)}')
+    kernel = {f.name.decode() for i in pe.DIRECTORY_ENTRY_IMPORT if i.dll.decode().lower() == 'kernel32.dll'
+              for f in i.imports if f.name}
+    check(kernel <= KERNEL32_USES[target], f'kernel32: only what the start-up uses: others {sorted(kernel - KERNEL32_USES[target])}')
 else:
     sys.exit(f'unknown check {which}')
 print(f'{len(failures)} failed')
