@@ -192,6 +192,17 @@ elif which == 'records':
     check(word(class_rva + 2 * ptr) == base + type_rva, 'the class reference is the exported type information\'s')
     check(all(is_code(word(class_rva + i * ptr)) for i in (3, 4, 5)),
           'the class reference names its parent, constructor and tables by code')
+    # Nothing of the records is left to the pseudo-relocations that the start-up writes: version 2
+    # entries (symbol, target, flags) after a header of 0, 0, 1.
+    symbols = coff_symbols()
+    first, end = symbols.get(prefix + '__RUNTIME_PSEUDO_RELOC_LIST__'), symbols.get(prefix + '__RUNTIME_PSEUDO_RELOC_LIST_END__')
+    records = [(class_rva, 6 * ptr), (type_rva, type_size)] + ([(table, 6 * ptr)] if table is not None else [])
+    targets = []
+    if first is not None and end is not None and end - first >= 12:
+        check(struct.unpack('<3I', data_at(first, 12)) == (0, 0, 1), 'pseudo-relocations of version 2')
+        targets = [struct.unpack('<3I', data_at(at, 12))[1] for at in range(first + 12, end, 12)]
+    hit = [hex(t) for t in targets for start, size in records if start <= t < start + size]
+    check(not hit, f'no pseudo-relocation writes into the records: {hit}')
 elif which == 'imports':
     imports = {i.dll.decode() for i in pe.DIRECTORY_ENTRY_IMPORT}
     allowed = {d.lower() for d in DESCRIBED_IMPORTS | STATED_IMPORTS[target]}
