@@ -1,0 +1,540 @@
+// The strict text form parser: recursive descent over the decoded characters, with the line number
+// in every error. What the tree holds is counted against the file's memory budget as it is read.
+#include "FormTextParser.hpp"
+
+#include "Classes.hpp"
+#include "Extended80.hpp"
+#include "FormTextNames.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+int HexDigit(char16_t c)
+{
+    if (IsDigit(c))
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The longest word that PeekWord tells apart ("inherited").
+constexpr std::size_t LongestKeyword = 9;
+
+bool IsObjectKeyword(const String& lowerWord)
+{
+    return lowerWord == u"object" || lowerWord == u"inherited" || lowerWord == u"inline";
+}
+
+// Magnitude accumulation that reports overflow instead of wrapping.
+bool AddDigit(std::uint64_t& value, unsigned base, unsigned digit, std::uint64_t limit)
+{
+    if (value > (limit - digit) / base)
+        return false;
+    value = value * base + digit;
+    return true;
+}
+
+class TTextFormParser
+{
+public:
+    TTextFormParser(const String& text, std::size_t fileSize) : FText(text), FBudget(fileSize) {}
+
+    TFormObject Parse()
+    {
+        TFormObject root = Object(0);
+        SkipBlanks();
+        if (IsObjectKeyword(PeekWord()))
+            Error(u"a second root object; a form file holds one object tree");
+        if (!AtEnd())
+            Expected(u"end of file after the root object's 'end'");
+        return root;
+    }
+
+private:
+    bool AtEnd() const { return FPos >= FText.size(); }
+    char16_t At(std::size_t i) const { return i < FText.size() ? FText[i] : char16_t{0}; }
+    char16_t Cur() const { return At(FPos); }
+
+    void SkipBlanks()
+    {
+        for (; !AtEnd(); ++FPos) {
+            const char16_t c = Cur();
+            if (c == u'\n' || (c == u'\r' && At(FPos + 1) != u'\n'))
+                ++FLine; // LF, CRLF or a lone CR ends a line
+            else if (c != u' ' && c != u'\t' && c != u'\r')
+                break;
+        }
+    }
+
+    [[noreturn]] void Error(const String& message) const
+    {
+        throw EParserError(u"Line " + IntToStr(FLine) + u": " + message);
+    }
+
+    String Describe() const
+    {
+        if (AtEnd())
+            return u"end of file";
+        if (IsIdentStart(Cur())) {
+            std::size_t end = FPos;
+            while (IsIdentChar(At(end)))
+                ++end;
+            const std::size_t length = std::min(end - FPos, MessageExcerptLength + 1);
+            return u"'" + MessageExcerpt(FText.substr(FPos, length)) + u"'";
+        }
+        if (Cur() > u' ' && Cur() < 0x7F)
+            return u"'" + String(1, Cur()) + u"'";
+        return u"character #" + IntToStr(Cur());
+    }
+
+    // Counts what the tree holds, and refuses the file once that passes its budget.
+    void Charge(std::size_t bytes)
+    {
+        if (!FBudget.Take(bytes))
+            Error(FBudget.Exceeded());
+    }
+    // Checks that `bytes` more would still fit, before they are allocated.
+    void Require(std::size_t bytes) const
+    {
+        if (bytes > FBudget.Limit() - FBudget.Used())
+            Error(FBudget.Exceeded());
+    }
+    template <class T> void Append(std::vector<T>& items, T item)
+    {
+        if (!FBudget.Reserve(items))
+            Error(FBudget.Exceeded());
+        items.push_back(std::move(item));
+    }
+
+    [[noreturn]] void Expected(const String& what) const
+    {
+        Error(u"expected " + what + u", found " + Describe());
+    }
+
+    void Enter(int depth) const
+    {
+        if (depth >= FormMaxDepth)
+            Error(u"nesting deeper than " + IntToStr(FormMaxDepth) + u" levels");
+    }
+
+    bool Accept(char16_t c)
+    {
+        SkipBlanks();
+        if (Cur() != c)
+            return false;
+        ++FPos;
+        return true;
+    }
+
+    void Expect(char16_t c, const String& what)
+    {
+        if (!Accept(c))
+            Expected(what);
+    }
+
+    // Letters, digits and underscores; with `dotted`, also names joined by dots ("Font.Style").
+    String Identifier(bool dotted, const String& what)
+    {
+        SkipBlanks();
+        if (!IsIdentStart(Cur()))
+            Expected(what);
+        const std::size_t start = FPos;
+        for (;;) {
+            while (IsIdentChar(Cur()))
+                ++FPos;
+            if (!dotted || Cur() != u'.' || !IsIdentStart(At(FPos + 1)))
+                break;
+            ++FPos;
+        }
+        Require((FPos - start + 1) * sizeof(char16_t));
+        String name = FText.substr(start, FPos - start);
+        Charge(StringBlockBytes(name));
+        return name;
+    }
+
+    // The next plain word in lower case without consuming it; empty when no identifier follows, and
+    // "?" for a word too long to be a keyword, so that a long name is not copied to be compared.
+    String PeekWord()
+    {
+        SkipBlanks();
+        if (!IsIdentStart(Cur()))
+            return String();
+        std::size_t end = FPos;
+        while (IsIdentChar(At(end)) && end - FPos <= LongestKeyword)
+            ++end;
+        if (end - FPos > LongestKeyword)
+            return u"?";
+        return LowerCase(FText.substr(FPos, end - FPos));
+    }
+
+    TFormObject Object(int depth)
+    {
+        Enter(depth);
+        TFormObject obj;
+        const String keyword = PeekWord();
+        obj.Header.Start = FPos;
+        if (!IsObjectKeyword(keyword))
+            Expected(u"'object', 'inherited' or 'inline'");
+        Identifier(false, keyword);
+        if (keyword == u"inherited")
+            obj.Flags = ffInherited;
+        else if (keyword == u"inline")
+            obj.Flags = ffInline;
+        // The header ends after its last part; Accept skips the blanks that follow each part.
+        const String first = Identifier(true, u"an object name or a class name");
+        obj.Header.End = FPos;
+        if (Accept(u':')) {
+            obj.Name = first;
+            obj.ClassName = Identifier(true, u"a class name");
+            obj.Header.End = FPos;
+        } else {
+            obj.ClassName = first;
+        }
+        if (Accept(u'[')) {
+            obj.Flags |= ffChildPos;
+            obj.ChildPos = BracketedInteger(u"a child position");
+            obj.Header.End = FPos;
+        }
+        for (String word = PeekWord(); word != u"end" && !IsObjectKeyword(word); word = PeekWord()) {
+            if (word.empty())
+                Expected(u"a property name, 'object' or 'end'");
+            Append(obj.Properties, Property(depth));
+        }
+        for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
+            if (!IsObjectKeyword(word))
+                Expected(u"'object' or 'end'");
+            Append(obj.Children, Object(depth + 1));
+        }
+        Identifier(false, u"'end'");
+        return obj;
+    }
+
+    // "n]" after an opening bracket: a 32-bit integer.
+    int BracketedInteger(const String& what)
+    {
+        SkipBlanks();
+        if (!IsDigit(Cur()) && Cur() != u'-' && Cur() != u'$')
+            Expected(what);
+        const TFormValue v = Number();
+        if (!v.IsInteger() || v.Int() < INT32_MIN || v.Int() > INT32_MAX)
+            Error(what + u" must be a 32-bit integer");
+        Expect(u']', u"']'");
+        return static_cast<int>(v.Int());
+    }
+
+    TFormProperty Property(int depth)
+    {
+        TFormProperty prop;
+        prop.Name = Identifier(true, u"a property name");
+        prop.Span.Start = FPos - prop.Name.size();
+        Expect(u'=', u"'=' after " + MessageExcerpt(prop.Name));
+        prop.Value = Value(depth);
+        prop.Span.End = FPos;
+        return prop;
+    }
+
+    TFormValue Value(int depth)
+    {
+        TFormValue v = UncountedValue(depth);
+        Charge(v.OwnBlockBytes());
+        return v;
+    }
+
+    TFormValue UncountedValue(int depth)
+    {
+        SkipBlanks();
+        const char16_t c = Cur();
+        if (c == u'\'' || c == u'#')
+            return TFormValue::Str(StringValue());
+        if (c == u'-' || c == u'$' || IsDigit(c))
+            return Number();
+        if (c == u'[')
+            return Set();
+        if (c == u'(')
+            return List(depth);
+        if (c == u'{')
+            return Binary();
+        if (c == u'<')
+            return Collection(depth);
+        if (IsIdentStart(c)) {
+            const String name = Identifier(true, u"a value");
+            const String lower = LowerCase(name);
+            if (lower == u"true" || lower == u"false")
+                return TFormValue::Boolean(lower == u"true");
+            if (lower == u"nil")
+                return TFormValue::Nil();
+            return TFormValue::Ident(name);
+        }
+        Expected(u"a value");
+    }
+
+    // After a number, only a delimiter may follow ("12px" or "1.2.3" are errors).
+    void EndOfNumber(std::size_t start)
+    {
+        const char16_t c = Cur();
+        if (IsIdentChar(c) || c == u'.' || c == u'$' || c == u'\'' || c == u'#')
+            Error(u"malformed number '" +
+                  MessageExcerpt(FText.substr(start, std::min(FPos - start + 1, MessageExcerptLength + 1))) +
+                  u"'");
+    }
+
+    TFormValue Number()
+    {
+        const std::size_t start = FPos;
+        const bool negative = Cur() == u'-';
+        if (negative)
+            ++FPos;
+        const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : std::uint64_t{INT64_MAX};
+        std::uint64_t magnitude = 0;
+        if (Cur() == u'$') {
+            ++FPos;
+            if (HexDigit(Cur()) < 0)
+                Expected(u"hexadecimal digits");
+            for (; HexDigit(Cur()) >= 0; ++FPos)
+                if (!AddDigit(magnitude, 16, static_cast<unsigned>(HexDigit(Cur())), limit))
+                    Error(u"integer out of range");
+            EndOfNumber(start);
+            return TFormValue::Integer(negative ? static_cast<std::int64_t>(0 - magnitude)
+                                                : static_cast<std::int64_t>(magnitude));
+        }
+        if (!IsDigit(Cur()))
+            Expected(u"a digit");
+        bool overflow = false;
+        for (; IsDigit(Cur()); ++FPos)
+            overflow = overflow || !AddDigit(magnitude, 10, Cur() - u'0', limit);
+        bool isFloat = false;
+        bool hasExponent = false;
+        if (Cur() == u'.' && IsDigit(At(FPos + 1))) {
+            isFloat = true;
+            for (++FPos; IsDigit(Cur()); ++FPos) {
+            }
+        }
+        if (Cur() == u'e' || Cur() == u'E') {
+            isFloat = hasExponent = true;
+            ++FPos;
+            if (Cur() == u'+' || Cur() == u'-')
+                ++FPos;
+            if (!IsDigit(Cur()))
+                Expected(u"exponent digits");
+            while (IsDigit(Cur()))
+                ++FPos;
+        }
+        const std::size_t end = FPos;
+        char16_t suffix = 0;
+        const char16_t s = static_cast<char16_t>(Cur() | 0x20);
+        if ((s == u's' || s == u'c' || s == u'd' || s == u'f') && !IsIdentChar(At(FPos + 1))) {
+            suffix = s;
+            ++FPos;
+        }
+        EndOfNumber(start);
+        Require((end - start) * 3);
+        const std::string literal = UTF8Encode(FText.substr(start, end - start));
+        if (suffix == u'c') {
+            if (hasExponent)
+                Error(u"a currency value has no exponent");
+            return TFormValue::Currency(Currency(literal));
+        }
+        if (!isFloat && suffix == 0) {
+            if (overflow)
+                Error(u"integer out of range");
+            return TFormValue::Integer(negative ? static_cast<std::int64_t>(0 - magnitude)
+                                                : static_cast<std::int64_t>(magnitude));
+        }
+        if (suffix == u's')
+            return TFormValue::Single(ParseFloat<float>(literal));
+        if (suffix == 0) {
+            TExtended80 value{};
+            if (!DecimalToExtended80(literal, value))
+                Error(u"number out of range: " + MessageExcerpt(UTF8Decode(literal)));
+            return TFormValue::Extended(value);
+        }
+        const double d = ParseFloat<double>(literal);
+        return suffix == u'd' ? TFormValue::Date(d) : TFormValue::Double(d);
+    }
+
+    template <class F> F ParseFloat(const std::string& literal) const
+    {
+        F value = 0;
+        const auto res = std::from_chars(literal.data(), literal.data() + literal.size(), value);
+        if (res.ec != std::errc() || res.ptr != literal.data() + literal.size())
+            Error(u"number out of range: " + MessageExcerpt(UTF8Decode(literal)));
+        return value;
+    }
+
+    // "-12.3456" to -123456, exactly: currency has four decimals.
+    std::int64_t Currency(const std::string& literal) const
+    {
+        const bool negative = !literal.empty() && literal[0] == '-';
+        const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : std::uint64_t{INT64_MAX};
+        std::uint64_t scaled = 0;
+        int decimals = -1;
+        for (char c : literal) {
+            if (c == '-')
+                continue;
+            if (c == '.') {
+                decimals = 0;
+                continue;
+            }
+            if (decimals >= 0 && ++decimals > 4)
+                Error(u"a currency value has at most four decimals");
+            if (!AddDigit(scaled, 10, static_cast<unsigned>(c - '0'), limit))
+                Error(u"currency value out of range");
+        }
+        for (int d = decimals < 0 ? 0 : decimals; d < 4; ++d)
+            if (!AddDigit(scaled, 10, 0, limit))
+                Error(u"currency value out of range");
+        return negative ? static_cast<std::int64_t>(0 - scaled) : static_cast<std::int64_t>(scaled);
+    }
+
+    // Quoted parts and #n character codes, adjacent or joined by '+' (also across lines); the text
+    // grows only while it fits the budget.
+    String StringValue()
+    {
+        String out;
+        for (;;) {
+            if (Cur() == u'\'') {
+                for (++FPos;; ++FPos) {
+                    if (AtEnd() || Cur() == u'\n' || Cur() == u'\r')
+                        Error(u"unterminated string");
+                    if (Cur() == u'\'') {
+                        if (At(FPos + 1) != u'\'')
+                            break;
+                        ++FPos;
+                    }
+                    Add(out, Cur());
+                }
+                ++FPos;
+            } else {
+                ++FPos; // '#'
+                std::uint64_t code = 0;
+                const bool hex = Cur() == u'$';
+                if (hex)
+                    ++FPos;
+                const unsigned base = hex ? 16 : 10;
+                auto digit = [&](char16_t c) { return hex ? HexDigit(c) : IsDigit(c) ? c - u'0' : -1; };
+                if (digit(Cur()) < 0)
+                    Expected(u"a character code after '#'");
+                for (; digit(Cur()) >= 0; ++FPos)
+                    if (!AddDigit(code, base, static_cast<unsigned>(digit(Cur())), 0xFFFF))
+                        Error(u"character code out of range");
+                Add(out, static_cast<char16_t>(code));
+            }
+            if (Cur() == u'\'' || Cur() == u'#')
+                continue;
+            const std::size_t pos = FPos;
+            const int line = FLine;
+            if (Accept(u'+')) {
+                SkipBlanks();
+                if (Cur() != u'\'' && Cur() != u'#')
+                    Expected(u"a string after '+'");
+                continue;
+            }
+            FPos = pos;
+            FLine = line;
+            return out;
+        }
+    }
+
+    // A character more for a string being read, checking the budget before the string grows.
+    void Add(String& out, char16_t c) const
+    {
+        if (out.size() == out.capacity())
+            Require((out.capacity() * 2 + 1) * sizeof(char16_t));
+        out += c;
+    }
+
+    TFormValue Set()
+    {
+        ++FPos; // '['
+        std::vector<String> names;
+        if (!Accept(u']')) {
+            do
+                Append(names, Identifier(false, u"a set element"));
+            while (Accept(u','));
+            Expect(u']', u"',' or ']'");
+        }
+        return TFormValue::Set(std::move(names));
+    }
+
+    // The items of a list or collection, one level deeper, after its opening character and up to
+    // its closing one; `read` reads one item.
+    template <class F> auto Items(int depth, char16_t close, F read) -> std::vector<decltype(read())>
+    {
+        Enter(depth + 1);
+        ++FPos; // the opening character
+        std::vector<decltype(read())> items;
+        while (!Accept(close))
+            Append(items, read());
+        return items;
+    }
+
+    TFormValue List(int depth)
+    {
+        return TFormValue::ListOf(Items(depth, u')', [&] {
+            if (AtEnd())
+                Expected(u"')'");
+            return Value(depth + 1);
+        }));
+    }
+
+    TFormValue Binary()
+    {
+        ++FPos; // '{'
+        TBytes data;
+        while (!Accept(u'}')) {
+            const int high = HexDigit(Cur());
+            if (high < 0)
+                Expected(u"hexadecimal digits or '}'");
+            ++FPos;
+            const int low = HexDigit(Cur());
+            if (low < 0)
+                Expected(u"a second hexadecimal digit");
+            ++FPos;
+            Append(data, static_cast<std::uint8_t>(high * 16 + low));
+        }
+        return TFormValue::Binary(std::move(data));
+    }
+
+    TFormValue Collection(int depth)
+    {
+        return TFormValue::Collection(Items(depth, u'>', [&] { return CollectionItem(depth + 1); }));
+    }
+
+    // "item", an optional order in brackets, the item's properties and "end".
+    TFormCollectionItem CollectionItem(int depth)
+    {
+        if (PeekWord() != u"item")
+            Expected(u"'item' or '>'");
+        Identifier(false, u"'item'");
+        TFormCollectionItem item;
+        if (Accept(u'[')) {
+            item.HasOrder = true;
+            item.Order = BracketedInteger(u"an item order");
+        }
+        for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
+            if (word.empty())
+                Expected(u"a property name or 'end'");
+            Append(item.Properties, Property(depth));
+        }
+        Identifier(false, u"'end'");
+        return item;
+    }
+
+    const String& FText;
+    std::size_t FPos = 0;
+    int FLine = 1;
+    TFormMemoryBudget FBudget;
+};
+
+} // namespace
+
+TFormObject ParseFormCharacters(const String& text, std::size_t fileSize)
+{
+    return TTextFormParser(text, fileSize).Parse();
+}
