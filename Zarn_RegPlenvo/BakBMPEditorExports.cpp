@@ -1,13 +1,9 @@
 // What the module exports of the dialog class under its decorated names (zarnplenvo_121DU.def):
-// the class reference, the type information and the four published handlers.
+// the four published handlers. The class reference and the type information are exported as the
+// class's constant records themselves, TdvBakBMPEditor::ClassRecord and TypeRecord.
 #include "BakBMPEditor.hpp"
 
 extern "C" {
-
-extern const TClass ZarnDvBakBMPEditorClassRef;
-const TClass ZarnDvBakBMPEditorClassRef = TdvBakBMPEditor::StaticClass();
-extern const PTypeInfo ZarnDvBakBMPEditorTypeInfo;
-const PTypeInfo ZarnDvBakBMPEditorTypeInfo = TdvBakBMPEditor::StaticClass()->ClassInfo();
 
 // Each handler in the shape of the published method table's code: the dialog, then the sender.
 void ZarnDvBakBMPEditorSBLoadBMPClick(TObject* self, TObject* Sender)

@@ -2,13 +2,5 @@
 #include "Zarn_RegPlenvo.hpp"
 
 namespace Zarn_RegPlenvo {
-const PTypeInfo* PublicTypes()
-{
-    static const PTypeInfo types[] = {TypeInfoOf<TdvBakBMPEditor>()};
-    return types;
-}
-int PublicTypeCount()
-{
-    return 1;
-}
+const PTypeInfo PublicTypes[PublicTypeCount] = {&TdvBakBMPEditor::TypeRecord};
 } // namespace Zarn_RegPlenvo

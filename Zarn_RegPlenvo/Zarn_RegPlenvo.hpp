@@ -12,7 +12,8 @@ void ZarnRegPlenvoFinalization();
 }
 
 namespace Zarn_RegPlenvo {
-// The public classes of the unit, for the type part of the package information table.
-const PTypeInfo* PublicTypes();
-int PublicTypeCount();
+// The public classes of the unit, for the type part of the package information table: a constant
+// table of the unit's type information records.
+constexpr int PublicTypeCount = 1;
+extern const PTypeInfo PublicTypes[PublicTypeCount];
 } // namespace Zarn_RegPlenvo

@@ -129,6 +129,30 @@ function(bpl_module target)
   endif()
 endfunction()
 
+# bpl_package_startup(target): the platform's package start-up, the start-up unit SysInit with its
+# entry BplEntry, which calls the module's DllMain. On Windows it takes the place of the C runtime's
+# DLL start-up (and so the module has no TLS directory, callbacks or lock); of the start files only
+# libgcc's registration of the unwind tables (crtbegin/crtend) stays, called by the entry.
+function(bpl_package_startup target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:sysinit>)
+  target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:sysinit,INTERFACE_INCLUDE_DIRECTORIES>)
+  if(WIN32)
+    foreach(part crtbegin crtend)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${part}.o
+                      OUTPUT_VARIABLE ${part}_object OUTPUT_STRIP_TRAILING_WHITESPACE)
+    endforeach()
+    # crtbegin.o opens the unwind tables, so it comes before every object; crtend.o closes them.
+    target_link_options(${target} PRIVATE -nostartfiles ${crtbegin_object})
+    target_link_libraries(${target} PRIVATE ${crtend_object})
+    # 32-bit names carry the stdcall decoration.
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      target_link_options(${target} PRIVATE -Wl,-e,BplEntry)
+    else()
+      target_link_options(${target} PRIVATE -Wl,-e,_BplEntry@12)
+    endif()
+  endif()
+endfunction()
+
 # bpl_wine_test(name COMMAND... [PROPERTIES...]): a test that runs the build's programs, in the Windows
 # build under Wine; where Wine cannot run them, a test of that name that reports itself skipped with the reason.
 function(bpl_wine_test name)

@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     dlopen(BPL_BIN "/zarnplenvo_121DU.bpl", RTLD_NOW | RTLD_NODELETE);
     // Loaded for the whole run, as the IDE keeps a design-time package.
     const HINST module = LoadModule(UTF8Decode(BPL_BIN "/zarnplenvo_121DU.bpl"));
-    EditorClass =
-        *reinterpret_cast<const TClass*>(GetModuleExport(module, "@Zarn_regplenvo@TdvBakBMPEditor@"));
+    EditorClass = static_cast<TClass>(GetModuleExport(module, "@Zarn_regplenvo@TdvBakBMPEditor@"));
     HeadlessInput::SetReportSink([](const String&) {});
     return 0;
 }

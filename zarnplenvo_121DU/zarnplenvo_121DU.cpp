@@ -53,7 +53,7 @@ const unsigned char* const ContainedUnitNames[] = {RegPlenvoUnitName, SysInitUni
 const PackageInfoTable PackageTable = {
     static_cast<int>(sizeof UnitTable / sizeof UnitTable[0]),
     UnitTable,
-    {Zarn_RegPlenvo::PublicTypeCount(), Zarn_RegPlenvo::PublicTypes(), 2, ContainedUnitNames},
+    {Zarn_RegPlenvo::PublicTypeCount, Zarn_RegPlenvo::PublicTypes, 2, ContainedUnitNames},
 };
 
 } // namespace

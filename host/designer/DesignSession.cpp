@@ -45,7 +45,8 @@ TComponent* TDesignSession::Drop(TClass cls)
     if (!component)
         throw EComponentError(u"Class " + cls->Name + u" is not a component class");
     object.release();
-    String base = cls->Name.size() > 1 && cls->Name[0] == u'T' ? cls->Name.substr(1) : cls->Name;
+    const String name = cls->ClassName();
+    String base = name.size() > 1 && name[0] == u'T' ? name.substr(1) : name;
     int n = 1;
     while (FRoot->FindComponent(base + IntToStr(n)))
         ++n;

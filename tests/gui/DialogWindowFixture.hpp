@@ -36,7 +36,7 @@ struct DialogWindowTest : ::testing::Test
     static POINT Middle(const TControl& control);
 
     LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
-    TClass EditorClass = *Package.Export<const TClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
+    TClass EditorClass = Package.Export<const TMetaClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
     std::unique_ptr<TdvBakBMPEditor> Dialog;
     TTestFolder Files;
 };

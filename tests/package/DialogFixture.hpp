@@ -21,7 +21,7 @@ struct DialogTest : ::testing::Test
     std::filesystem::path Picture(const std::string& name, int width, int height) const;
 
     LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
-    TClass EditorClass = *Package.Export<const TClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
+    TClass EditorClass = Package.Export<const TMetaClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
     std::unique_ptr<TdvBakBMPEditor> Dialog;
     std::vector<String> Reports; // the event dispatch's reports
     TTestFolder Files;

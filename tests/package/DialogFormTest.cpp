@@ -275,19 +275,22 @@ TEST_F(DialogFormTest, ClassIsPublishedExportedAndListed)
     EXPECT_EQ(UTF8Encode(EditorClass->Name), "TdvBakBMPEditor");
     EXPECT_EQ(EditorClass->ClassParent(), ClassOf<TForm>());
     std::vector<String> fields, methods;
-    for (const auto& f : EditorClass->Fields)
+    for (const auto& f : EditorClass->Tables().Fields)
         fields.push_back(f.Name);
-    for (const auto& m : EditorClass->Methods)
+    for (const auto& m : EditorClass->Tables().Methods)
         methods.push_back(m.Name);
     EXPECT_EQ(fields, (std::vector<String>{u"CBIncldPath", u"CBFillMode", u"SBLoadBMP", u"SBOK", u"EdName",
                                            u"Label1", u"SBCancel", u"Image1", u"Bevel1", u"LblDims"}));
     EXPECT_EQ(methods,
               (std::vector<String>{u"SBLoadBMPClick", u"CBIncldPathClick", u"SBOKClick", u"SBCancelClick"}));
-    EXPECT_TRUE(EditorClass->Properties.empty()) << "the dialog declares no property";
+    EXPECT_TRUE(EditorClass->Tables().Properties.empty()) << "the dialog declares no property";
 
-    const auto* typeInfo = Package.Export<const PTypeInfo>("@$xp$30Zarn_regplenvo@TdvBakBMPEditor");
+    // The exports are the records themselves, as the platform's callers take them.
+    const PTypeInfo typeInfo = Package.Export<const TTypeInfo>("@$xp$30Zarn_regplenvo@TdvBakBMPEditor");
     ASSERT_NE(typeInfo, nullptr);
-    EXPECT_EQ(*typeInfo, EditorClass->ClassInfo());
+    EXPECT_EQ(typeInfo, EditorClass->ClassInfo());
+    EXPECT_EQ(typeInfo->Kind, TTypeKind::tkClass);
+    EXPECT_EQ(typeInfo->ClassType, EditorClass);
     const PackageInfo table = Package.Export<PackageInfo()>("@GetPackageInfoTable$qqrv")();
     ASSERT_EQ(table->TypeInfo.TypeCount, 1);
     EXPECT_EQ(table->TypeInfo.TypeTable[0], EditorClass->ClassInfo());

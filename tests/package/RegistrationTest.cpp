@@ -42,9 +42,9 @@ TEST_F(RegistrationTest, OnlyTheExportListIsFoundByName)
     EXPECT_NE(Package.Export<void()>("@Zarn_regplenvo@TdvBakBMPEditor@"), nullptr);
     // The editor class, the routines behind the decorated names, the library entry and the native
     // build's own tables stay internal.
-    for (const char* name :
-         {"@Zarn_regplenvo@TBakGndFileProperty@", "ZarnRegPlenvoRegister", "ZarnDvBakBMPEditorClassRef",
-          "GetPackageInfoTableImpl", "BplEntry", "DllMain", "bpl_export_table", "bpl_resource_data"})
+    for (const char* name : {"@Zarn_regplenvo@TBakGndFileProperty@", "ZarnRegPlenvoRegister",
+                             "_ZN15TdvBakBMPEditor11ClassRecordE", "GetPackageInfoTableImpl", "BplEntry",
+                             "DllMain", "bpl_export_table", "bpl_resource_data"})
         EXPECT_EQ(Package.Export<void()>(name), nullptr) << name;
 }
 

@@ -34,7 +34,7 @@ struct UnreadableFormTest : ::testing::Test
     }
 
     LoadedModule Package{BinFile("zarnplenvo_121DU.bpl")};
-    TClass EditorClass = *Package.Export<const TClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
+    TClass EditorClass = Package.Export<const TMetaClass>("@Zarn_regplenvo@TdvBakBMPEditor@");
     TLibModule* Record = ModuleRecordOf(Package.Handle);
     HINST Saved = Record ? Record->ResInstance : 0;
     HINST Resources = 0;

@@ -6,7 +6,7 @@ namespace {
 const TPublishedMethod* FindHandler(TClass root, const String& name)
 {
     for (TClass c = root; c; c = c->ClassParent())
-        for (const auto& m : c->Methods)
+        for (const auto& m : c->Tables().Methods)
             if (LowerCase(m.Name) == LowerCase(name))
                 return &m;
     return nullptr;
@@ -45,7 +45,7 @@ void TMethodProperty::GetValues(const std::function<void(const String&)>& proc)
     if (!root)
         return;
     for (TClass c = root->ClassType(); c; c = c->ClassParent())
-        for (const auto& m : c->Methods)
+        for (const auto& m : c->Tables().Methods)
             proc(m.Name);
 }
 

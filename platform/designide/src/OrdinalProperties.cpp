@@ -89,7 +89,7 @@ String TEnumProperty::GetValue()
 
 void TEnumProperty::GetValues(const std::function<void(const String&)>& proc)
 {
-    for (const String& name : GetPropInfo()->PropType->EnumNames)
+    for (const TName& name : GetPropInfo()->PropType->EnumNames)
         proc(name);
 }
 

@@ -2,7 +2,7 @@
 #include "StandardEditors.hpp"
 
 namespace {
-const std::vector<String>& ElementNames(PPropInfo prop)
+const TNameList& ElementNames(PPropInfo prop)
 {
     PTypeInfo element = prop->PropType->ElementType;
     if (!element)

@@ -14,7 +14,7 @@ bool TMetaClass::InheritsFrom(TClass other) const
 const TPublishedField* TMetaClass::FindField(const String& name) const
 {
     for (TClass c = this; c; c = c->ClassParent())
-        for (const auto& f : c->Fields)
+        for (const auto& f : c->Tables().Fields)
             if (f.Name == name)
                 return &f;
     return nullptr;
@@ -23,7 +23,7 @@ const TPublishedField* TMetaClass::FindField(const String& name) const
 const TPublishedMethod* TMetaClass::FindMethod(const String& name) const
 {
     for (TClass c = this; c; c = c->ClassParent())
-        for (const auto& m : c->Methods)
+        for (const auto& m : c->Tables().Methods)
             if (m.Name == name)
                 return &m;
     return nullptr;
@@ -32,7 +32,7 @@ const TPublishedMethod* TMetaClass::FindMethod(const String& name) const
 const TPublishedMethod* TMetaClass::FindMethodByCode(void (*code)(TObject*, TObject*)) const
 {
     for (TClass c = this; c; c = c->ClassParent())
-        for (const auto& m : c->Methods)
+        for (const auto& m : c->Tables().Methods)
             if (m.Code == code)
                 return &m;
     return nullptr;
@@ -42,7 +42,7 @@ PPropInfo TMetaClass::FindProperty(const String& name) const
 {
     const String key = LowerCase(name);
     for (TClass c = this; c; c = c->ClassParent())
-        for (const auto& p : c->Properties)
+        for (const auto& p : c->Tables().Properties)
             if (LowerCase(p.Name) == key)
                 return &p;
     return nullptr;
@@ -55,7 +55,7 @@ std::vector<PPropInfo> TMetaClass::AllProperties() const
         chain.push_back(c);
     std::vector<PPropInfo> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (const auto& p : (*it)->Properties) {
+        for (const auto& p : (*it)->Tables().Properties) {
             // A redeclared property replaces the ancestor's in place.
             bool replaced = false;
             for (auto& existing : out)
@@ -83,15 +83,23 @@ TClass TObject::ClassType() const
     return StaticClass();
 }
 
+const TTypeInfo TObject::TypeRecord = published::ClassTypeInfo(u"TObject", &TObject::ClassRecord);
+const TMetaClass TObject::ClassRecord =
+    published::MakeMetaClass<TObject>(u"TObject", &TObject::TypeRecord, nullptr);
+
 TClass TObject::StaticClass()
 {
-    static TMetaClass meta = published::MakeMetaClass<TObject>(u"TObject");
-    meta.Info.ClassType = &meta;
-    return &meta;
+    return &ClassRecord;
+}
+
+const TClassTables& TMetaClass::Tables() const
+{
+    static const TClassTables none;
+    return TablesFn ? TablesFn() : none;
 }
 
 DEFINE_TYPE_INFO(int, MakeTypeInfo(TTypeKind::tkInteger, u"Integer", INT32_MIN, INT32_MAX))
-DEFINE_TYPE_INFO(bool, MakeEnumTypeInfo(u"Boolean", {u"False", u"True"}))
+DEFINE_ENUM_TYPE_INFO_NAMED(bool, u"Boolean", u"False", u"True")
 DEFINE_TYPE_INFO(double, MakeTypeInfo(TTypeKind::tkFloat, u"Double"))
 DEFINE_TYPE_INFO(String, MakeTypeInfo(TTypeKind::tkUString, u"string"))
 DEFINE_TYPE_INFO(TNotifyEvent, MakeTypeInfo(TTypeKind::tkMethod, u"TNotifyEvent"))

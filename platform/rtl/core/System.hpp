@@ -1,10 +1,13 @@
 // Core run-time types: strings, objects, class metadata and type information.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -60,13 +63,66 @@ enum class TTypeKind : std::uint8_t
     tkUString,
 };
 
-// Run-time type information. Enumerations carry their value names (Boolean is one, "False"/"True");
-// sets name their element type; class types point at their metaclass.
+// A name of constant text: class and type names, like the records that hold them, lie in the
+// modules' read-only data, complete at link time.
+class TName : public std::u16string_view
+{
+public:
+    constexpr TName() = default;
+    constexpr TName(const char16_t* text) : std::u16string_view(text) {}
+    operator String() const { return String(data(), size()); }
+    String substr(size_type pos, size_type count = npos) const
+    {
+        return String(std::u16string_view::substr(pos, count));
+    }
+};
+inline String operator+(const String& a, TName b)
+{
+    return String(a).append(b.data(), b.size());
+}
+inline String operator+(String&& a, TName b)
+{
+    return std::move(a.append(b.data(), b.size()));
+}
+inline String operator+(TName a, const String& b)
+{
+    return String(a) + b;
+}
+inline String operator+(const char16_t* a, TName b)
+{
+    return String(a) + b;
+}
+inline String operator+(TName a, const char16_t* b)
+{
+    return String(a) + b;
+}
+
+// The value names of an enumeration, a constant array of its module.
+struct TNameList
+{
+    const TName* Items = nullptr;
+    std::size_t Count = 0;
+
+    constexpr const TName* begin() const { return Items; }
+    constexpr const TName* end() const { return Items + Count; }
+    constexpr std::size_t size() const { return Count; }
+    constexpr bool empty() const { return Count == 0; }
+    constexpr const TName& operator[](std::size_t i) const { return Items[i]; }
+    const TName& at(std::size_t i) const
+    {
+        if (i >= Count)
+            throw std::out_of_range("enumeration value out of range");
+        return Items[i];
+    }
+};
+
+// Run-time type information, a constant record. Enumerations carry their value names (Boolean is
+// one, "False"/"True"); sets name their element type; class types point at their metaclass.
 struct TTypeInfo
 {
     TTypeKind Kind = TTypeKind::tkUnknown;
-    String Name;
-    std::vector<String> EnumNames;   // tkEnumeration
+    TName Name;
+    TNameList EnumNames;             // tkEnumeration
     PTypeInfo ElementType = nullptr; // tkSet
     TClass ClassType = nullptr;      // tkClass
     int MinValue = 0;
@@ -125,21 +181,29 @@ struct TPropInfo
     bool IsReadOnly() const { return !SetOrd && !SetStr && !SetFloat && !SetMethod; }
 };
 
-// Class metadata: name, parent, construction and the published tables.
-struct RTL_API TMetaClass
+// The published tables of a class: built on first use, since their accessors are closures.
+struct TClassTables
 {
-    String Name;
-    TClass (*ParentFn)() = nullptr;
-    std::function<TObject*(TComponent* owner)> Construct;
     std::vector<TPublishedField> Fields;
     std::vector<TPublishedMethod> Methods;
     std::vector<TPropInfo> Properties;
-    TTypeInfo Info;
+};
+
+// Class metadata, a constant record of the class's module (the class reference): name, type
+// information, parent, construction, and the published tables.
+struct RTL_API TMetaClass
+{
+    TName Name;
+    PTypeInfo Info = nullptr;
+    TClass (*ParentFn)() = nullptr;
+    TObject* (*Construct)(TComponent* owner) = nullptr;
+    const TClassTables& (*TablesFn)() = nullptr;
 
     TClass ClassParent() const { return ParentFn ? ParentFn() : nullptr; }
     bool InheritsFrom(TClass other) const;
-    const String& ClassName() const { return Name; }
-    PTypeInfo ClassInfo() const { return &Info; }
+    String ClassName() const { return Name; }
+    PTypeInfo ClassInfo() const { return Info; }
+    const TClassTables& Tables() const;
 
     // Searches this class and its ancestors, nearest first.
     const TPublishedField* FindField(const String& name) const;
@@ -149,7 +213,7 @@ struct RTL_API TMetaClass
     // All published properties, ancestors' first.
     std::vector<PPropInfo> AllProperties() const;
 
-    bool CanCreate() const { return static_cast<bool>(Construct); }
+    bool CanCreate() const { return Construct != nullptr; }
     TObject* Create(TComponent* owner) const;
 };
 
@@ -172,8 +236,10 @@ public:
     virtual ~TObject();
 
     static TClass StaticClass();
+    static const TMetaClass ClassRecord;
+    static const TTypeInfo TypeRecord;
     virtual TClass ClassType() const;
-    const String& ClassName() const { return ClassType()->Name; }
+    String ClassName() const { return ClassType()->Name; }
     TClass ClassParent() const { return ClassType()->ClassParent(); }
     bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
 };
@@ -318,53 +384,77 @@ using Fields = std::vector<TPublishedField>;
 using Methods = std::vector<TPublishedMethod>;
 using Properties = std::vector<TPropInfo>;
 
-template <class Self>
-TMetaClass MakeMetaClass(const char16_t* name, Fields fields = {}, Methods methods = {},
-                         Properties props = {})
+inline TClassTables MakeTables(Fields fields = {}, Methods methods = {}, Properties props = {})
 {
-    TMetaClass m;
-    m.Name = name;
+    return {std::move(fields), std::move(methods), std::move(props)};
+}
+
+// The code that the constant records name, instantiated in the class's own module.
+template <class C> TClass StaticClassOf()
+{
+    return C::StaticClass();
+}
+template <class Self> TObject* ConstructWithOwner(TComponent* owner)
+{
+    // Held until the creating expression has ended: a form reads its resource only then, and
+    // when that read raises, the owning pointer frees the half-made form.
+    std::unique_ptr<Self> made(new Self(owner));
+    return made.release();
+}
+template <class Self> TObject* ConstructDefault(TComponent*)
+{
+    return new Self();
+}
+
+constexpr TTypeInfo ClassTypeInfo(const char16_t* name, TClass cls)
+{
+    return {TTypeKind::tkClass, name, {}, nullptr, cls, 0, 0};
+}
+
+template <class Self>
+constexpr TMetaClass MakeMetaClass(const char16_t* name, PTypeInfo info, const TClassTables& (*tables)())
+{
+    TClass (*parent)() = nullptr;
     if constexpr (!std::is_same_v<Self, TObject>)
-        m.ParentFn = &Self::inherited::StaticClass;
+        parent = &StaticClassOf<typename Self::inherited>;
+    TObject* (*construct)(TComponent*) = nullptr;
     if constexpr (std::is_constructible_v<Self, TComponent*>)
-        m.Construct = [](TComponent* owner) -> TObject* {
-            // Held until the creating expression has ended: a form reads its resource only then, and
-            // when that read raises, the owning pointer frees the half-made form.
-            std::unique_ptr<Self> made(new Self(owner));
-            return made.release();
-        };
+        construct = &ConstructWithOwner<Self>;
     else if constexpr (std::is_default_constructible_v<Self>)
-        m.Construct = [](TComponent*) -> TObject* { return new Self(); };
-    m.Fields = std::move(fields);
-    m.Methods = std::move(methods);
-    m.Properties = std::move(props);
-    m.Info.Kind = TTypeKind::tkClass;
-    m.Info.Name = name;
-    return m;
+        construct = &ConstructDefault<Self>;
+    return {name, info, parent, construct, tables};
 }
 
 } // namespace published
 
-// Declares a class's metadata inside its definition.
+// Declares a class's metadata inside its definition: the class reference and its type information
+// are constant records of the class's module.
 #define PUBLISHED_CLASS(Self, Parent)                                                                        \
 public:                                                                                                      \
     using inherited = Parent;                                                                                \
     static TClass StaticClass();                                                                             \
+    static const TMetaClass ClassRecord;                                                                     \
+    static const TTypeInfo TypeRecord;                                                                       \
+    static const TClassTables& PublishedTables();                                                            \
     TClass ClassType() const override
 
-// Defines a class's metadata next to its code: fields, methods and properties, each a list.
+// Defines a class's metadata next to its code: fields, methods and properties, each a list. The
+// records are constant; the published tables are built when first asked for.
 #define PUBLISHED_TABLE(Self, ...)                                                                           \
+    const TTypeInfo Self::TypeRecord = published::ClassTypeInfo(u"" #Self, &Self::ClassRecord);              \
+    const TMetaClass Self::ClassRecord =                                                                     \
+        published::MakeMetaClass<Self>(u"" #Self, &Self::TypeRecord, &Self::PublishedTables);                \
+    TClass Self::StaticClass()                                                                               \
+    {                                                                                                        \
+        return &ClassRecord;                                                                                 \
+    }                                                                                                        \
     TClass Self::ClassType() const                                                                           \
     {                                                                                                        \
         return StaticClass();                                                                                \
     }                                                                                                        \
-    TClass Self::StaticClass()                                                                               \
+    const TClassTables& Self::PublishedTables()                                                              \
     {                                                                                                        \
         using namespace published;                                                                           \
-        static TMetaClass meta = [] {                                                                        \
-            TMetaClass m = MakeMetaClass<Self>(u"" #Self, ##__VA_ARGS__);                                    \
-            return m;                                                                                        \
-        }();                                                                                                 \
-        meta.Info.ClassType = &meta;                                                                         \
-        return &meta;                                                                                        \
+        static const TClassTables tables = MakeTables(__VA_ARGS__);                                          \
+        return tables;                                                                                       \
     }

@@ -129,33 +129,3 @@ String TypeKindName(TTypeKind kind)
     const auto i = static_cast<std::size_t>(kind);
     return i < sizeof names / sizeof names[0] ? String(names[i]) : String(u"tkUnknown");
 }
-
-TTypeInfo MakeTypeInfo(TTypeKind kind, const String& name, int minValue, int maxValue)
-{
-    TTypeInfo t;
-    t.Kind = kind;
-    t.Name = name;
-    t.MinValue = minValue;
-    t.MaxValue = maxValue;
-    return t;
-}
-
-TTypeInfo MakeEnumTypeInfo(const String& name, std::vector<String> names)
-{
-    TTypeInfo t;
-    t.Kind = TTypeKind::tkEnumeration;
-    t.Name = name;
-    t.EnumNames = std::move(names);
-    t.MinValue = 0;
-    t.MaxValue = static_cast<int>(t.EnumNames.size()) - 1;
-    return t;
-}
-
-TTypeInfo MakeSetTypeInfo(const String& name, PTypeInfo element)
-{
-    TTypeInfo t;
-    t.Kind = TTypeKind::tkSet;
-    t.Name = name;
-    t.ElementType = element;
-    return t;
-}

@@ -27,9 +27,18 @@ RTL_API String TypeKindName(TTypeKind kind);
 
 // Builders of type information; a module defines TypeInfoOf<T>() with one of them, through the
 // macros below. MakeTypeInfo is for a type that has only a kind, a name and (an ordinal) a range.
-RTL_API TTypeInfo MakeTypeInfo(TTypeKind kind, const String& name, int minValue = 0, int maxValue = 0);
-RTL_API TTypeInfo MakeEnumTypeInfo(const String& name, std::vector<String> names);
-RTL_API TTypeInfo MakeSetTypeInfo(const String& name, PTypeInfo element);
+constexpr TTypeInfo MakeTypeInfo(TTypeKind kind, const char16_t* name, int minValue = 0, int maxValue = 0)
+{
+    return {kind, name, {}, nullptr, nullptr, minValue, maxValue};
+}
+template <std::size_t N> constexpr TTypeInfo MakeEnumTypeInfo(const char16_t* name, const TName (&names)[N])
+{
+    return {TTypeKind::tkEnumeration, name, {names, N}, nullptr, nullptr, 0, static_cast<int>(N) - 1};
+}
+inline TTypeInfo MakeSetTypeInfo(const char16_t* name, PTypeInfo element)
+{
+    return {TTypeKind::tkSet, name, {}, element, nullptr, 0, 0};
+}
 
 // Defines TypeInfoOf<Type>() as the type information that the expression after Type builds, built
 // once: DEFINE_TYPE_INFO(TColor, MakeTypeInfo(TTypeKind::tkInteger, u"TColor", INT32_MIN, INT32_MAX)).
@@ -39,9 +48,16 @@ RTL_API TTypeInfo MakeSetTypeInfo(const String& name, PTypeInfo element);
         static const TTypeInfo info = __VA_ARGS__;                                                           \
         return &info;                                                                                        \
     }
-// An enumeration named as its C++ type, from its value names in order:
-// DEFINE_ENUM_TYPE_INFO(TBevelStyle, u"bsLowered", u"bsRaised").
-#define DEFINE_ENUM_TYPE_INFO(Enum, ...) DEFINE_TYPE_INFO(Enum, MakeEnumTypeInfo(u"" #Enum, {__VA_ARGS__}))
+// An enumeration from its value names in order, a constant record with its name table:
+// DEFINE_ENUM_TYPE_INFO(TBevelStyle, u"bsLowered", u"bsRaised") names it as its C++ type.
+#define DEFINE_ENUM_TYPE_INFO_NAMED(Enum, Name, ...)                                                         \
+    template <> PTypeInfo TypeInfoOf<Enum>()                                                                 \
+    {                                                                                                        \
+        static constexpr TName names[] = {__VA_ARGS__};                                                      \
+        static constexpr TTypeInfo info = MakeEnumTypeInfo(Name, names);                                     \
+        return &info;                                                                                        \
+    }
+#define DEFINE_ENUM_TYPE_INFO(Enum, ...) DEFINE_ENUM_TYPE_INFO_NAMED(Enum, u"" #Enum, __VA_ARGS__)
 // A set of an enumeration, named as its C++ type.
 #define DEFINE_SET_TYPE_INFO(Set, Element)                                                                   \
     DEFINE_TYPE_INFO(Set, MakeSetTypeInfo(u"" #Set, TypeInfoOf<Element>()))
