@@ -8,6 +8,7 @@ Usage: elf_module_form.py NM READELF MODULE.
 import re
 import subprocess
 import sys
+from checklist import check, finish
 
 # The dialog class's records and the package information table.
 RECORDS = ['_ZN15TdvBakBMPEditor11ClassRecordE', '_ZN15TdvBakBMPEditor10TypeRecordE',
@@ -17,13 +18,6 @@ RECORDS = ['_ZN15TdvBakBMPEditor11ClassRecordE', '_ZN15TdvBakBMPEditor10TypeReco
 STARTUP = {'frame_dummy', '_ZN12_GLOBAL__N_113ProcessAttachEv'}
 
 nm, readelf, module = sys.argv[1:4]
-failures = []
-
-
-def check(cond, what):
-    print(('ok   ' if cond else 'FAIL ') + what)
-    if not cond:
-        failures.append(what)
 
 
 def run(*args):
@@ -64,5 +58,4 @@ if '.init_array' in sections:
 check(len(entries) == size // 8 if '.init_array' in sections else True, 'every constructor-table entry is read')
 own = [sorted(names) for names in entries if not names & STARTUP]
 check(not own, f'no constructor-table entry besides the start-up: {own}')
-print(f'{len(failures)} failed')
-sys.exit(1 if failures else 0)
+sys.exit(finish())

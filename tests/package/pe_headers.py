@@ -7,6 +7,7 @@ import struct
 import sys
 
 import pefile
+from checklist import check, finish
 
 EXPECTED_EXPORTS = {
     'Initialize', 'Finalize',
@@ -37,14 +38,6 @@ STANDARD16 = b''.join(bytes((b, g, r, 0)) for r, g, b in (
     (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0), (255, 255, 0), (0, 0, 255),
     (255, 0, 255), (0, 255, 255), (255, 255, 255)))
 FOUR_BIT_BITMAPS = ['TDRAVON', 'TIMPEDANCEDIAGRAM', 'TSURFACEVIEW', 'TORBITVIEW']
-
-failures = []
-
-
-def check(cond, what):
-    print(('ok   ' if cond else 'FAIL ') + what)
-    if not cond:
-        failures.append(what)
 
 
 pe = pefile.PE(sys.argv[1])
@@ -115,5 +108,4 @@ glyphs = [g for g in glyph_files(resources(10).get('TDVBAKBMPEDITOR', b'')) if l
 four_bit = [g for g in glyphs if g[28] == 4]
 check(len(glyphs) == 3 and len(four_bit) == 2, 'the dialog form holds three glyphs, two of them 4-bit')
 check(all(g[54:118] == STANDARD16 for g in four_bit), '4-bit glyphs have the standard colour table')
-print(f'{len(failures)} failed')
-sys.exit(1 if failures else 0)
+sys.exit(finish())

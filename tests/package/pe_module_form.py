@@ -14,6 +14,7 @@ import struct
 import sys
 
 import pefile
+from checklist import check, finish
 
 # The packages the description lists, and kernel32 for the module start-up.
 DESCRIBED_IMPORTS = {'rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.bpl', 'xmlrtl270.bpl',
@@ -43,14 +44,6 @@ PLATFORM_CONSTRUCTORS = {'register_frame_ctor'}
 IMAGE_SCN_CNT_CODE = 0x20
 IMAGE_SCN_MEM_EXECUTE = 0x20000000
 IMAGE_SCN_MEM_WRITE = 0x80000000
-
-failures = []
-
-
-def check(cond, what):
-    print(('ok   ' if cond else 'FAIL ') + what)
-    if not cond:
-        failures.append(what)
 
 
 pe = pefile.PE(sys.argv[1])
@@ -214,5 +207,4 @@ elif which == 'imports':
     check(kernel <= KERNEL32_USES[target], f'kernel32: only what the start-up uses: others {sorted(kernel - KERNEL32_USES[target])}')
 else:
     sys.exit(f'unknown check {which}')
-print(f'{len(failures)} failed')
-sys.exit(1 if failures else 0)
+sys.exit(finish())

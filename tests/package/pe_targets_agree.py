@@ -14,6 +14,7 @@ import subprocess
 import sys
 
 import pefile
+from checklist import check, finish
 
 MODULES = ['rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclx270.bpl', 'vclimg270.bpl', 'xmlrtl270.bpl',
            'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnkernvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
@@ -23,14 +24,6 @@ HEADERS = {'win64': (0x8664, 0x20B), 'win32': (0x14C, 0x10B)}
 # small modules need nothing of): compared apart, each with its own target.
 LIBGCC = {'win64': 'libgcc_s_seh-1.dll', 'win32': 'libgcc_s_dw2-1.dll'}
 FORM_RESOURCE_SIZE = 3678
-
-failures = []
-
-
-def check(cond, what):
-    print(('ok   ' if cond else 'FAIL ') + what)
-    if not cond:
-        failures.append(what)
 
 
 def exports(pe):
@@ -100,8 +93,7 @@ def main():
             form = [v for (kind, res, _), v in r64.items() if kind == 10 and res == 'TDVBAKBMPEDITOR']
             check(len(form) == 1 and len(form[0]) == FORM_RESOURCE_SIZE,
                   f'{name}: the dialog form resource, {FORM_RESOURCE_SIZE} bytes')
-    print(f'{len(failures)} failed')
-    return 1 if failures else 0
+    return finish()
 
 
 if __name__ == '__main__':
