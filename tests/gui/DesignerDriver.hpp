@@ -322,6 +322,23 @@ inline HWND ChildOfClass(HWND parent, const std::wstring& cls, const std::wstrin
     return nullptr;
 }
 
+// In the background image dialog: Include Path ticked and bfTile chosen, through the messages the OS's
+// controls send; false where the dialog lacks either control.
+inline bool TickIncludePathAndChooseTile(HWND dialog)
+{
+    HWND include = ChildOfClass(dialog, L"Button", L"Include Path");
+    HWND fill = ChildOfClass(dialog, L"ComboBox");
+    if (!include || !fill)
+        return false;
+    PostMessageW(include, BM_CLICK, 0, 0);
+    Settle(dialog);
+    SendMessageW(fill, CB_SETCURSEL, 2, 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(fill), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(fill));
+    Settle(dialog);
+    return true;
+}
+
 // Answers the OS's open-file dialog of the process with the file.
 inline bool AnswerOpenDialog(DWORD process, const fs::path& file, HWND owner)
 {

@@ -69,16 +69,7 @@ TEST_F(DesignerWindow, UnknownComponentsAreShownAndKeptByteForByteThroughADropAn
     ASSERT_TRUE(WaitFor([&] { return designer.Modified(); })) << "no drop";
     HWND dialog = designer.OpenBackImageDialog();
     ASSERT_NE(dialog, nullptr) << "the dialog did not open";
-    HWND include = ChildOfClass(dialog, L"Button", L"Include Path");
-    HWND fill = ChildOfClass(dialog, L"ComboBox");
-    ASSERT_NE(include, nullptr);
-    ASSERT_NE(fill, nullptr);
-    PostMessageW(include, BM_CLICK, 0, 0);
-    Settle(dialog);
-    SendMessageW(fill, CB_SETCURSEL, 2, 0);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(fill), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(fill));
-    Settle(dialog);
+    ASSERT_TRUE(TickIncludePathAndChooseTile(dialog)) << "no Include Path box or fill mode list";
     Click(dialog, OkButton.x, OkButton.y);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
         << "OK left the dialog open";

@@ -93,17 +93,8 @@ TEST_F(DesignerWindow, ADroppedDravonGetsATiledPictureThroughItsDialogAndSaveWri
     ASSERT_NE(dialog, nullptr) << "the dialog did not open";
     Click(dialog, LoadBitmapButton.x, LoadBitmapButton.y);
     ASSERT_TRUE(AnswerOpenDialog(designer.Process(), Dir / "tile.bmp", dialog)) << "no open-file dialog";
-    HWND include = ChildOfClass(dialog, L"Button", L"Include Path");
-    HWND fill = ChildOfClass(dialog, L"ComboBox");
-    ASSERT_NE(include, nullptr);
-    ASSERT_NE(fill, nullptr);
-    PostMessageW(include, BM_CLICK, 0, 0);
-    Settle(dialog);
-    SendMessageW(fill, CB_SETCURSEL, 2, 0);
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(fill), CBN_SELCHANGE),
-                 reinterpret_cast<LPARAM>(fill));
-    Settle(dialog);
-    EXPECT_EQ(TextOf(fill), L"bfTile");
+    ASSERT_TRUE(TickIncludePathAndChooseTile(dialog)) << "no Include Path box or fill mode list";
+    EXPECT_EQ(TextOf(ChildOfClass(dialog, L"ComboBox")), L"bfTile");
     const std::wstring shownName = TextOf(ChildOfClass(dialog, L"Edit"));
     Click(dialog, OkButton.x, OkButton.y);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); }))
