@@ -262,8 +262,14 @@ TEST_F(DialogWindowTest, SpeedButtonLooksPressedWhileTheMouseIsDownOverItAndClic
         MouseButton(true);
         // The look changes once the press has come through the input queue.
         WaitUntil([&] { return (pressed = CaptureClient(form)).At(l, t) != raised.At(l, t); });
-        MoveMouse(form, 60, 200); // off the button, the button still down
-        WaitUntil([&] { return (draggedOff = CaptureClient(form)).At(l, t) == raised.At(l, t); });
+        // Off the button, the button still down. The move is made again until it has come through:
+        // Wine now and then loses a move that follows a press.
+        int polls = 0;
+        WaitUntil([&] {
+            if (polls++ % 20 == 0)
+                MoveMouse(form, 60, 200 + polls / 20 % 2);
+            return (draggedOff = CaptureClient(form)).At(l, t) == raised.At(l, t);
+        });
         MouseButton(false);
         Settle(form);
         openAfterReleaseOutside = IsWindowVisible(form) != FALSE;
