@@ -369,6 +369,11 @@ void TDesignedForm::Modified()
     Changed();
 }
 
+String TDesignedForm::ShownClassName(const TComponent* component) const
+{
+    return component == FRoot.get() ? FRootClassName : DesignedClassName(component);
+}
+
 TComponent* TDesignedForm::GetRoot()
 {
     return FRoot.get();

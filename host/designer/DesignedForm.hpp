@@ -43,6 +43,9 @@ public:
     void Load(const String& path);
 
     TForm* Root() const { return FRoot.get(); }
+    // The class a component is shown under: the root's as the file names it (TMainForm, not the
+    // TForm it is read into), a kept component's as its file names it, otherwise its own.
+    String ShownClassName(const TComponent* component) const;
     // The components of the form, in creation order, which is the order of painting.
     std::vector<TComponent*> Components() const;
     // Drops a component of the class with its top-left corner at (x, y), named as the designer names

@@ -88,7 +88,7 @@ void TDesignerWindow::SelectionChanged()
 
 void TDesignerWindow::FillComponentList()
 {
-    const auto title = [](const TComponent* c) { return c->GetName() + u": " + DesignedClassName(c); };
+    const auto title = [this](const TComponent* c) { return c->GetName() + u": " + FForm.ShownClassName(c); };
     TStrings* items = FComponentList->GetItems();
     items->Clear();
     items->Add(title(FForm.Root()));

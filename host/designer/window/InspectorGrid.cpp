@@ -171,7 +171,7 @@ void TInspectorGrid::Paint(TCanvas& canvas)
         TFont* font = canvas.Font();
         font->SetStyle({fsBold});
         canvas.TextRect(Rect(0, 0, GetWidth(), HeaderHeight), 4, 4,
-                        c->GetName() + u": " + DesignedClassName(c));
+                        c->GetName() + u": " + FForm.ShownClassName(c));
         font->SetStyle({});
     }
     const auto& lines = FView.Lines();

@@ -5,6 +5,7 @@
 #include "DesignSession.hpp"
 #include "DesignedForm.hpp"
 #include "FormText.hpp"
+#include "Forms.hpp"
 #include "HeadlessInput.hpp"
 #include "InspectorView.hpp"
 #include "KeptObjects.hpp"
@@ -96,10 +97,12 @@ TEST_F(DesignerKeptObjects, UnknownComponentsAreFramesWithTheirNameClassAndPlace
 {
     std::vector<std::string> shown;
     for (TComponent* c : Form->Components())
-        shown.push_back(UTF8Encode(c->GetName() + u": " + DesignedClassName(c)));
+        shown.push_back(UTF8Encode(c->GetName() + u": " + Form->ShownClassName(c)));
     // A known chart inside an unknown container is kept with it.
     EXPECT_EQ(shown,
               (std::vector<std::string>{"Pages: TPageHolder", "NameEdit: TFileNameEdit", "Chart1: TDravon"}));
+    // The root is read into a TForm but shown, like its file, as the developer's class.
+    EXPECT_EQ(UTF8Encode(Form->ShownClassName(Form->Root())), "TOrdersForm");
     const TDesignRect edit = Form->Bounds(Named(u"NameEdit"));
     EXPECT_EQ(std::vector<int>({edit.Left, edit.Top, edit.Width, edit.Height}),
               std::vector<int>({320, 8, 121, 21}));
