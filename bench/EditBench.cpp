@@ -104,9 +104,10 @@ void RegisterFormFigures(const TBenchFolder& folder)
     const std::string empty = write("empty.dfm", EmptyChartForm());
     const std::string cancel = write("cancel.txt", "click SBCancel\n");
 
+    // The form's root chart: the large form holds many, and the command edits the one it is told.
     auto edit = [&](const std::string& form) {
-        return std::vector<std::string>{host,     "edit", PackageFile(), "TDravon", "BackImage",
-                                        "--form", form,   "--input",     cancel};
+        return std::vector<std::string>{host, "edit",        PackageFile(), "TDravon", "BackImage", "--form",
+                                        form, "--component", "Chart0",      "--input", cancel};
     };
     const std::string editFigure = "edit --form, 1 MiB form";
     RegisterRun(editFigure, RoleOurs, edit(large));

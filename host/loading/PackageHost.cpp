@@ -157,7 +157,7 @@ void TPackageHost::Load(const String& path)
         for (std::size_t i = 0; i < files.size(); ++i)
             LoadRequired(FMetadata.Info.Requires[i].Name, files[i], path);
         Trace(u"load package ", name);
-        FModule = LoadModule(path);
+        FModule = LoadCheckedModule(path); // checked above, with what the loader maps along
         auto initialize = reinterpret_cast<void (*)()>(GetModuleExport(FModule, "Initialize"));
         if (!initialize || !GetModuleExport(FModule, "Finalize"))
             throw EPackageError(path + u" is not a package: it exports no Initialize and Finalize");
@@ -235,7 +235,7 @@ void TPackageHost::LoadRequired(const String& name, const String& file, const St
         path = CheckRequired(name, package, searchPath, known);
     }
     Trace(u"load required package ", name, u" from ", DirectoryOf(path));
-    FRequired.push_back(LoadModule(path));
+    FRequired.push_back(LoadCheckedModule(path)); // CheckRequired checked it and what it brings
 }
 
 void TPackageHost::Register()

@@ -262,6 +262,10 @@ HINST LoadModule(const String& path)
     CheckModuleDependencies(path);
     return os::LoadModule(path);
 }
+HINST LoadCheckedModule(const String& path)
+{
+    return os::LoadModule(path);
+}
 HINST AcquireLoadedModule(const String& fileName)
 {
     if (fileName.empty() || fileName.find_first_of(String(u"/\\\0", 3)) != String::npos)

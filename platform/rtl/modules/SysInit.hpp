@@ -120,6 +120,11 @@ RTL_API void CheckModuleDependencies(const String& path);
 // the loader maps along with it first (CheckModuleFile, CheckModuleDependencies); raises
 // EPackageError on failure.
 RTL_API HINST LoadModule(const String& path);
+// Loads a module by path as LoadModule does, for a caller that has made the same checks already: the
+// module file passed CheckModuleFile, and each file that the loader maps along with it passed a
+// check at least as strict as CheckModuleFile (ForEachModuleDependency). Checking again would read
+// every one of those files a second time.
+RTL_API HINST LoadCheckedModule(const String& path);
 // The module that the process has loaded already under this bare file name, with one more
 // reference that UnloadModule drops again; 0 when none is loaded.
 RTL_API HINST AcquireLoadedModule(const String& fileName);

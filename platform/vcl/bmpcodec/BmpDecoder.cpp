@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using u8 = std::uint8_t;
@@ -444,6 +448,39 @@ inline void PaintEncoded(u32* dst, std::size_t n, std::size_t room, TPixelPair p
     }
 }
 
+// Absolute runs of RLE8 up to this long are painted as one block of this many pixels, where the row
+// has room (the pixels past the run are written again later).
+constexpr std::size_t AbsoluteBlock = 32;
+
+#if defined(__SSE2__)
+// The palette entries of four indices packed in a word (the first in its low byte), as one vector.
+inline __m128i FourFromPalette(u32 four, const TPalette& palette)
+{
+    const __m128i a = _mm_cvtsi32_si128(static_cast<int>(palette[four & 0xFF]));
+    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(palette[(four >> 8) & 0xFF]));
+    const __m128i c = _mm_cvtsi32_si128(static_cast<int>(palette[(four >> 16) & 0xFF]));
+    const __m128i d = _mm_cvtsi32_si128(static_cast<int>(palette[four >> 24]));
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+}
+#endif
+
+// Eight palette indices to eight pixels. Where the processor has SSE2 (a little-endian one), the
+// indices are one load and the pixels two stores: a loop of one load and one store per pixel is
+// bound by its stores.
+inline void PaintEightIndices(u32* dst, const u8* idx, const TPalette& palette)
+{
+#if defined(__SSE2__)
+    u64 eight;
+    std::memcpy(&eight, idx, sizeof eight);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), FourFromPalette(static_cast<u32>(eight), palette));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4),
+                     FourFromPalette(static_cast<u32>(eight >> 32), palette));
+#else
+    for (std::size_t j = 0; j < 8; ++j)
+        dst[j] = palette[idx[j]];
+#endif
+}
+
 // The opcodes of the common case of an RLE8 or RLE4 stream, read straight from the window while it
 // holds a whole opcode of any kind after the position (MaxRleOpcodeBytes), so that no read of them can
 // pass its end: encoded and absolute runs that end inside the row, and ends of lines. It returns at the
@@ -485,10 +522,17 @@ void PaintCommonOpcodes(TByteReader& in, TRleCanvas& canvas, i64& x, i64& y, i64
             const bool steps = room >= (value + 7) / 8 * 8;
             std::size_t bytes = value;
             if constexpr (Mode == TCompression::Rle8) {
-                if (steps) {
+                if (steps && room >= AbsoluteBlock) {
+                    // One block for every run up to its length, then steps of eight: no branch on
+                    // the length of most runs, which the processor could not predict.
+#pragma GCC unroll 4
+                    for (std::size_t i = 0; i < AbsoluteBlock; i += 8)
+                        PaintEightIndices(dst + i, idx + i, palette);
+                    for (std::size_t i = AbsoluteBlock; i < value; i += 8)
+                        PaintEightIndices(dst + i, idx + i, palette);
+                } else if (steps) {
                     for (std::size_t i = 0; i < value; i += 8)
-                        for (std::size_t j = 0; j < 8; ++j)
-                            dst[i + j] = palette[idx[i + j]];
+                        PaintEightIndices(dst + i, idx + i, palette);
                 } else {
                     for (std::size_t i = 0; i < value; ++i)
                         dst[i] = palette[idx[i]];
