@@ -33,7 +33,8 @@ set(mingw_lib /usr/${BPL_MINGW}/lib)
 # library through its DLL's import slots, which a static copy has not.
 bpl_runtime_archive(cxx_stdcxx.a ${libstdc++.a_path} compatibility-condvar.o)
 bpl_runtime_archive(cxx_unwind.a ${libgcc_eh.a_path})
-bpl_runtime_archive(cxx_threads.a ${mingw_lib}/libwinpthread.a)
+# The threads library's version resource would be rtl270's.
+bpl_runtime_archive(cxx_threads.a ${mingw_lib}/libwinpthread.a version.o)
 set(BPL_RUNTIME_ARCHIVES ${BPL_RUNTIME_DIR}/cxx_stdcxx.a ${BPL_RUNTIME_DIR}/cxx_unwind.a ${BPL_RUNTIME_DIR}/cxx_threads.a)
 
 # mingw-w64's libmsvcrt.a holds the import entries of msvcrt.dll and a few functions of its own
