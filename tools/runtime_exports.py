@@ -5,8 +5,9 @@ marked DATA so that no import thunk stands for it, and then the C library's func
 other modules take through rtl270.bpl, each forwarded to the OS's C library.
 
 Usage: runtime_exports.py NM win32|win64 FORWARDS OUT ARCHIVES...
-FORWARDS lists one C name a line, optionally `DATA` after it and `= other` for the C library's own
-name of an alias; `#` starts a comment.
+FORWARDS lists one C name a line, optionally `= other` after it for the C library's own name of an
+alias, `DATA` for a variable and last `win32` or `win64` for a name of that target only; `#` starts
+a comment.
 """
 import subprocess
 import sys
@@ -28,20 +29,22 @@ def defined_symbols(nm, archive):
     return found
 
 
-def forwards(path):
-    """(name, C library's name, is data) of each line of the forwards file."""
+def forwards(path, for_target):
+    """(name, C library's name, is data) of each line of the forwards file for the target."""
     with open(path, encoding='utf-8') as f:
         for raw in f:
             line = raw.split('#', 1)[0].split()
             if not line:
                 continue
             name, rest = line[0], line[1:]
-            target = name
+            c_name = name
             if len(rest) >= 2 and rest[0] == '=':
-                target, rest = rest[1], rest[2:]
+                c_name, rest = rest[1], rest[2:]
+            only = rest.pop() if rest and rest[-1] in ('win32', 'win64') else None
             if rest not in ([], ['DATA']):
                 sys.exit(f'{path}: cannot read the line {raw.strip()!r}')
-            yield name, target, rest == ['DATA']
+            if only in (None, for_target):
+                yield name, c_name, rest == ['DATA']
 
 
 def main():
@@ -58,7 +61,7 @@ def main():
                 continue
             name = name[1:]
         lines.append(f'  "{name}"' + ('' if symbols['_' + name if target == 'win32' else name] else ' DATA'))
-    for name, c_name, data in forwards(forwards_path):
+    for name, c_name, data in forwards(forwards_path, target):
         lines.append(f'  {name} = {C_LIBRARY}.{c_name}' + (' DATA' if data else ''))
     with open(out_path, 'w', encoding='utf-8') as f:
         f.write('\n'.join(lines) + '\n')

@@ -28,13 +28,14 @@ TARGET_EXPORTS = {'win32': {'__gxx_personality_v0', '__register_frame_info', '__
                   'win64': {'__gxx_personality_seh0', '_GCC_specific_handler', '_Znwy', '_ZdlPvy'}}
 
 
-def forwards(path):
-    """name -> the C library's name of each forwarded function."""
+def forwards(path, target):
+    """name -> the C library's name of each function forwarded on the target (a line of another
+    target ends in that target's name)."""
     found = {}
     with open(path, encoding='utf-8') as f:
         for raw in f:
             line = raw.split('#', 1)[0].split()
-            if line:
+            if line and not (line[-1] in ('win32', 'win64') and line[-1] != target):
                 found[line[0]] = line[2] if len(line) >= 3 and line[1] == '=' else line[0]
     return found
 
@@ -53,7 +54,7 @@ def main():
     check(wanted <= exported.keys(), f'{RUNTIME} exports the C++ run-time: missing {sorted(wanted - exported.keys())}')
     check(not any(s.forwarder for n, s in exported.items() if n in wanted), 'the C++ run-time is its own code')
     wrong = [f'{name} -> {exported[name].forwarder}' if name in exported else f'{name} missing'
-             for name, c_name in forwards(forwards_path).items()
+             for name, c_name in forwards(forwards_path, target).items()
              if name not in exported or exported[name].forwarder != f'msvcrt.{c_name}'.encode()]
     check(not wrong, f'{RUNTIME} forwards each listed C function to the C library: {wrong[:5]}')
     own = imports(rtl)

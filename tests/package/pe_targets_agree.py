@@ -5,8 +5,8 @@ from the same modules, the same resources byte for byte.
 
 rtl270.bpl also exports the C++ run-time that it carries, each target's own (the unwinder of 32-bit
 Windows reads DWARF-2 tables, that of 64-bit Windows the OS's tables, and libstdc++'s names encode
-size_t): those exports, the names of each build's run-time export list, are compared apart from
-its own, only the forwarded C functions of both lists alike.
+size_t), and forwards the C library's functions that each target's modules call: those exports, the
+names of each build's run-time export list, are left out of the comparison of its exports.
 
 Decorated and C names are compared as they stand. The C++ names of the stand-ins' own interfaces
 encode their parameter types, and the pointer-sized ones (NativeInt, size_t, LPARAM) differ between
@@ -38,16 +38,9 @@ def exports(pe):
 
 
 def runtime_list(bin_dir):
-    """(the run-time's own exports, forwarded name -> the C library's name) of a build's list."""
-    own, forwarded = set(), {}
+    """The export names of a build's run-time list."""
     with open(os.path.join(bin_dir, RUNTIME_LIST), encoding='utf-8') as f:
-        for line in f:
-            fields = line.split()
-            if len(fields) >= 3 and fields[1] == '=':
-                forwarded[fields[0]] = fields[2]
-            elif fields and fields[0] != 'EXPORTS':
-                own.add(fields[0].strip('"'))
-    return own, forwarded
+        return {fields[0].strip('"') for fields in map(str.split, f) if fields and fields[0] != 'EXPORTS'}
 
 
 def export_names(pe, leave_out=frozenset()):
@@ -85,14 +78,13 @@ def main():
     if not os.path.exists(os.path.join(win32_bin, 'zarnplenvo_121DU.bpl')):
         print(f'skipped: no 32-bit build in {win32_bin} to compare with (cmake --build --preset win32)')
         return 77
-    (cxx64, c64), (cxx32, c32) = runtime_list(win64_bin), runtime_list(win32_bin)
-    check(c64 == c32, f'{RUNTIME}: the same {len(c32)} forwarded C functions')
+    runtime64, runtime32 = runtime_list(win64_bin), runtime_list(win32_bin)
     for name in MODULES:
         pe64 = pefile.PE(os.path.join(win64_bin, name))
         pe32 = pefile.PE(os.path.join(win32_bin, name))
         check((pe64.FILE_HEADER.Machine, pe64.OPTIONAL_HEADER.Magic) == HEADERS['win64'], f'{name}: PE32+ for AMD64')
         check((pe32.FILE_HEADER.Machine, pe32.OPTIONAL_HEADER.Magic) == HEADERS['win32'], f'{name}: PE32 for x86')
-        leave64, leave32 = (cxx64, cxx32) if name == RUNTIME else (frozenset(), frozenset())
+        leave64, leave32 = (runtime64, runtime32) if name == RUNTIME else (frozenset(), frozenset())
         (plain64, cpp64), (plain32, cpp32) = export_names(pe64, leave64), export_names(pe32, leave32)
         check(plain64 == plain32, f'{name}: the same {len(plain32)} decorated and C export names '
                                   f'(64-bit only: {sorted(set(plain64) - set(plain32))[:5]}, '
