@@ -2,7 +2,8 @@
 """Checks with an independent reader that the language run-time of the Windows build is rtl270.bpl's:
 it exports the C++ run-time (libstdc++, libgcc's unwinder, the threads library) and forwards the C
 library's functions to the OS's C library, and no other module or program of the build imports the
-toolchain's run-time DLLs or the C library itself.
+toolchain's run-time DLLs or the C library itself; on 32-bit Windows each registers its DWARF-2
+unwind tables with rtl270's unwinder.
 
 Usage: pe_runtime.py BIN win32|win64 FORWARDS (the list of the forwarded C functions).
 """
@@ -71,6 +72,10 @@ def main():
         taken = imports(pe)
         bad = sorted(taken.keys() & (TOOLCHAIN_DLLS | {C_LIBRARY}))
         check(not bad, f'{name}: the run-time from {RUNTIME} only, nothing from {bad}')
+        if target == 'win32':
+            # A throw unwinds only the frames registered with its own unwinder: rtl270's, the one.
+            check('__register_frame_info' in taken.get(RUNTIME, set()),
+                  f'{name}: registers its unwind tables with the unwinder of {RUNTIME}')
         missing = sorted(taken.get(RUNTIME, set()) - exported.keys())
         check(not missing, f'{name}: every import from {RUNTIME} is exported by it: {missing[:5]}')
     return finish()
