@@ -25,7 +25,8 @@ DESCRIBED_IMPORTS = {'rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.
 STATED_IMPORTS = {'win32': set(), 'win64': set()}
 # What the start-up takes from kernel32: FreeLibrary for the resource library; the pseudo-relocation
 # step's VirtualQuery, VirtualProtect and GetLastError; on 32-bit Windows libgcc's registration of
-# the unwind tables, which finds the unwinder with GetModuleHandleA, GetProcAddress and LoadLibraryA.
+# the unwind tables, which asks for libgcc's DLL with GetModuleHandleA, GetProcAddress and
+# LoadLibraryA, finds none and takes the unwinder that it is linked against, rtl270's.
 KERNEL32_USES = {'win32': {'FreeLibrary', 'VirtualQuery', 'VirtualProtect', 'GetLastError', 'GetModuleHandleA',
                            'GetProcAddress', 'LoadLibraryA'},
                  'win64': {'FreeLibrary', 'VirtualQuery', 'VirtualProtect', 'GetLastError'}}
