@@ -5,29 +5,15 @@ if(WIN32)
   # The system's Python, which has pefile, for the PE fix-up and checks.
   find_program(BPL_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   set(BPL_WINDRES ${CMAKE_RC_COMPILER})
-  # 32-bit Windows unwinds with DWARF-2 tables, 64-bit Windows with the OS's SEH tables; each has
-  # its own libgcc.
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(BPL_WINDOWS_TARGET win64)
     set(BPL_MINGW x86_64-w64-mingw32)
-    set(BPL_LIBGCC_DLL libgcc_s_seh-1.dll)
   else()
     set(BPL_WINDOWS_TARGET win32)
     set(BPL_MINGW i686-w64-mingw32)
-    set(BPL_LIBGCC_DLL libgcc_s_dw2-1.dll)
   endif()
-  # The C++ runtime is shared so that exceptions cross module boundaries; copy it beside the modules.
-  foreach(dll libstdc++-6.dll ${BPL_LIBGCC_DLL} libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-                    OUTPUT_VARIABLE dll_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT EXISTS ${dll_path})
-      set(dll_path /usr/${BPL_MINGW}/lib/${dll})
-    endif()
-    if(NOT EXISTS ${BPL_BIN}/${dll})
-      file(MAKE_DIRECTORY ${BPL_BIN})
-      execute_process(COMMAND ${BPL_MINGW}-strip --strip-unneeded -o ${BPL_BIN}/${dll} ${dll_path})
-    endif()
-  endforeach()
+  # The C++ run-time is rtl270.bpl's, so that exceptions cross module boundaries.
+  include(${CMAKE_CURRENT_LIST_DIR}/BplRuntime.cmake)
   add_link_options(-Wl,--no-insert-timestamp)
   # Whether Wine can run this build's programs here: the 64-bit Wine runs on every x86-64 machine,
   # the 32-bit Wine only where the kernel runs 32-bit programs. Where it cannot, each Wine test

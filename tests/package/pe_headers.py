@@ -25,10 +25,6 @@ EXPECTED_EXPORTS = {
 REQUIRED_IMPORTS = ['rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.bpl', 'xmlrtl270.bpl',
                     'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
                     'zarnkernvo_rt_121DU.bpl', 'kernel32.dll']
-# What the C++ runtime of this build adds to the imports.
-# 32-bit Windows unwinds with DWARF-2 tables, 64-bit Windows with the OS's tables: each has its libgcc.
-RUNTIME_IMPORTS = {'msvcrt.dll', 'libstdc++-6.dll', 'libwinpthread-1.dll'}
-LIBGCC = {'win32': 'libgcc_s_dw2-1.dll', 'win64': 'libgcc_s_seh-1.dll'}
 # Machine and optional-header magic of each target: x86 with PE32, AMD64 with PE32+.
 HEADERS = {'win32': (0x14C, 0x10B, '32-bit x86 module (PE32)'), 'win64': (0x8664, 0x20B, 'x86-64 module (PE32+)')}
 # The OS's standard 16-colour table as GDI returns it for a 4-bit request (asked under Wine), as
@@ -64,8 +60,8 @@ lower = [i.lower() for i in imports]
 for dll in REQUIRED_IMPORTS:
     check(dll.lower() in lower, f'imports from {dll}')
 check('vclx270.bpl' not in lower, 'imports nothing from vclx270.bpl')
-check(set(lower) <= {d.lower() for d in REQUIRED_IMPORTS} | RUNTIME_IMPORTS | {LIBGCC[target]},
-      f'no other imports: {imports}')
+# The C++ run-time and the C library's functions come from rtl270.bpl.
+check(set(lower) <= {d.lower() for d in REQUIRED_IMPORTS}, f'no other imports: {imports}')
 kernel = [i for i in pe.DIRECTORY_ENTRY_IMPORT if i.dll.decode().lower() == 'kernel32.dll'][0]
 check(b'FreeLibrary' in {f.name for f in kernel.imports}, 'FreeLibrary comes from kernel32.dll')
 

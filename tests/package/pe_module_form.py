@@ -7,8 +7,8 @@ Usage: pe_module_form.py MODULE win32|win64 CHECK, CHECK one of:
   ctors    no constructor-table entry of the package's own: only the platform's start-up
   records  the package information table, the type information and the class reference of the
            dialog class lie in read-only data and are complete in the file
-  imports  the import table names only the packages the package's description lists, kernel32
-           (only what the start-up uses of it) and what the README states with its reason
+  imports  the import table names exactly the packages the package's description lists and kernel32
+           (only what the start-up uses of it), and what the README states with its reason
 """
 import struct
 import sys
@@ -21,13 +21,12 @@ DESCRIBED_IMPORTS = {'rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclimg270.
                      'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
                      'zarnkernvo_rt_121DU.bpl', 'kernel32.dll'}
 # What the README's section on where the language makes the modules differ states besides them,
-# with its reason: the C++ run-time and the C library that it stands on are still the toolchain's
-# shared libraries beside the modules, not part of rtl270.bpl.
-STATED_IMPORTS = {'win32': {'msvcrt.dll', 'libstdc++-6.dll', 'libgcc_s_dw2-1.dll'},
-                  'win64': {'msvcrt.dll', 'libstdc++-6.dll', 'libgcc_s_seh-1.dll'}}
+# with its reason: nothing. The C++ run-time and the C library's functions come from rtl270.bpl.
+STATED_IMPORTS = {'win32': set(), 'win64': set()}
 # What the start-up takes from kernel32: FreeLibrary for the resource library; the pseudo-relocation
 # step's VirtualQuery, VirtualProtect and GetLastError; on 32-bit Windows libgcc's registration of
-# the unwind tables, which finds the unwinder with GetModuleHandleA, GetProcAddress and LoadLibraryA.
+# the unwind tables, which asks for libgcc's DLL with GetModuleHandleA, GetProcAddress and
+# LoadLibraryA, finds none and takes the unwinder that it is linked against, rtl270's.
 KERNEL32_USES = {'win32': {'FreeLibrary', 'VirtualQuery', 'VirtualProtect', 'GetLastError', 'GetModuleHandleA',
                            'GetProcAddress', 'LoadLibraryA'},
                  'win64': {'FreeLibrary', 'VirtualQuery', 'VirtualProtect', 'GetLastError'}}
@@ -197,11 +196,12 @@ elif which == 'records':
     hit = [hex(t) for t in targets for start, size in records if start <= t < start + size]
     check(not hit, f'no pseudo-relocation writes into the records: {hit}')
 elif which == 'imports':
-    imports = {i.dll.decode() for i in pe.DIRECTORY_ENTRY_IMPORT}
+    imports = [i.dll.decode() for i in pe.DIRECTORY_ENTRY_IMPORT]
     allowed = {d.lower() for d in DESCRIBED_IMPORTS | STATED_IMPORTS[target]}
-    check({i.lower() for i in imports} <= allowed,
-          f'imports only the described packages, kernel32 and the stated run-time: others '
-          f'{sorted(i for i in imports if i.lower() not in allowed)}')
+    check({i.lower() for i in imports} == allowed and len(imports) == len(allowed),
+          f'imports the described packages, kernel32 and the stated run-time, each once: others '
+          f'{sorted(i for i in imports if i.lower() not in allowed)}, '
+          f'missing {sorted(allowed - {i.lower() for i in imports})}')
     kernel = {f.name.decode() for i in pe.DIRECTORY_ENTRY_IMPORT if i.dll.decode().lower() == 'kernel32.dll'
               for f in i.imports if f.name}
     check(kernel <= KERNEL32_USES[target], f'kernel32: only what the start-up uses: others {sorted(kernel - KERNEL32_USES[target])}')

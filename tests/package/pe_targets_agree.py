@@ -1,7 +1,12 @@
 #!/usr/bin/python3
 """Checks with an independent reader that the 64-bit build's modules are the 32-bit build's for the
 other target: PE32+ for AMD64 where the other is PE32 for x86, the same export names, imports by name
-from the same modules (each target's own libgcc aside), the same resources byte for byte.
+from the same modules, the same resources byte for byte.
+
+rtl270.bpl also exports the C++ run-time that it carries, each target's own (the unwinder of 32-bit
+Windows reads DWARF-2 tables, that of 64-bit Windows the OS's tables, and libstdc++'s names encode
+size_t), and forwards the C library's functions that each target's modules call: those exports, the
+names of each build's run-time export list, are left out of the comparison of its exports.
 
 Decorated and C names are compared as they stand. The C++ names of the stand-ins' own interfaces
 encode their parameter types, and the pointer-sized ones (NativeInt, size_t, LPARAM) differ between
@@ -20,9 +25,9 @@ MODULES = ['rtl270.bpl', 'vcl270.bpl', 'designide270.bpl', 'vclx270.bpl', 'vclim
            'vclactnband270.bpl', 'zarnplenvo_rt_121DU.bpl', 'zarnkernvo_rt_121DU.bpl', 'zarnquantvo_rt_121DU.bpl',
            'zarnplenvo_121DU.bpl', 'bplhost.exe']
 HEADERS = {'win64': (0x8664, 0x20B), 'win32': (0x14C, 0x10B)}
-# Each target's libgcc (DWARF-2 unwinding on 32-bit Windows, the OS's tables on 64-bit Windows, which
-# small modules need nothing of): compared apart, each with its own target.
-LIBGCC = {'win64': 'libgcc_s_seh-1.dll', 'win32': 'libgcc_s_dw2-1.dll'}
+RUNTIME = 'rtl270.bpl'
+# Each build's export list of the run-time, beside its bin folder.
+RUNTIME_LIST = os.path.join('..', 'runtime', 'runtime_exports.def')
 FORM_RESOURCE_SIZE = 3678
 
 
@@ -32,9 +37,15 @@ def exports(pe):
     return {s.name.decode() for s in pe.DIRECTORY_ENTRY_EXPORT.symbols if s.name}
 
 
-def export_names(pe):
+def runtime_list(bin_dir):
+    """The export names of a build's run-time list."""
+    with open(os.path.join(bin_dir, RUNTIME_LIST), encoding='utf-8') as f:
+        return {fields[0].strip('"') for fields in map(str.split, f) if fields and fields[0] != 'EXPORTS'}
+
+
+def export_names(pe, leave_out=frozenset()):
     """Decorated and C names as they stand; C++ names as the functions they name, with their count."""
-    names = exports(pe)
+    names = exports(pe) - leave_out
     mangled = sorted(n for n in names if n.startswith('_Z'))
     out = subprocess.run(['c++filt', '--no-params'], input='\n'.join(mangled), capture_output=True, text=True,
                          check=True).stdout
@@ -67,12 +78,14 @@ def main():
     if not os.path.exists(os.path.join(win32_bin, 'zarnplenvo_121DU.bpl')):
         print(f'skipped: no 32-bit build in {win32_bin} to compare with (cmake --build --preset win32)')
         return 77
+    runtime64, runtime32 = runtime_list(win64_bin), runtime_list(win32_bin)
     for name in MODULES:
         pe64 = pefile.PE(os.path.join(win64_bin, name))
         pe32 = pefile.PE(os.path.join(win32_bin, name))
         check((pe64.FILE_HEADER.Machine, pe64.OPTIONAL_HEADER.Magic) == HEADERS['win64'], f'{name}: PE32+ for AMD64')
         check((pe32.FILE_HEADER.Machine, pe32.OPTIONAL_HEADER.Magic) == HEADERS['win32'], f'{name}: PE32 for x86')
-        (plain64, cpp64), (plain32, cpp32) = export_names(pe64), export_names(pe32)
+        leave64, leave32 = (runtime64, runtime32) if name == RUNTIME else (frozenset(), frozenset())
+        (plain64, cpp64), (plain32, cpp32) = export_names(pe64, leave64), export_names(pe32, leave32)
         check(plain64 == plain32, f'{name}: the same {len(plain32)} decorated and C export names '
                                   f'(64-bit only: {sorted(set(plain64) - set(plain32))[:5]}, '
                                   f'32-bit only: {sorted(set(plain32) - set(plain64))[:5]})')
@@ -80,9 +93,7 @@ def main():
                               f'(64-bit only: {sorted(set(cpp64) - set(cpp32))[:5]}, '
                               f'32-bit only: {sorted(set(cpp32) - set(cpp64))[:5]})')
         i64, i32 = imports(pe64), imports(pe32)
-        check(LIBGCC['win32'] not in i64 and LIBGCC['win64'] not in i32, f'{name}: each target its own libgcc')
-        check(set(i64) - {LIBGCC['win64']} == set(i32) - {LIBGCC['win32']},
-              f'{name}: imports from the same modules {sorted(set(i32) - {LIBGCC["win32"]})}')
+        check(set(i64) == set(i32), f'{name}: imports from the same modules {sorted(i32)}')
         check(all(i64.values()), f'{name}: every import by name')
         r64, r32 = resources(pe64), resources(pe32)
         check(r64 == r32, f'{name}: the same {len(r32)} resources, byte for byte')
