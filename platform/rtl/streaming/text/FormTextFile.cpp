@@ -172,21 +172,29 @@ String LineEnd(const TFormTextLayout& layout)
     return u"\r\n";
 }
 
+std::size_t ReadFormEncoding(const std::string& bytes, int ansiCodePage, TFormTextLayout& layout)
+{
+    if (StartsWith(bytes, Utf8Mark, 3)) {
+        layout.Utf8 = true;
+        return 3;
+    }
+    if (StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2))
+        throw EParserError(u"Line 1, column 1: a UTF-16 byte-order mark; text form files are UTF-8 or ANSI");
+    if (!IsSupportedCodePage(ansiCodePage))
+        throw EParserError(u"Code page " + IntToStr(ansiCodePage) + u" is not supported for text form files");
+    layout.CodePage = ansiCodePage;
+    return 0;
+}
+
+String DecodeFormText(const std::string& bytes, std::size_t start, const TFormTextLayout& layout)
+{
+    return Decode(bytes, start, bytes.size(), layout);
+}
+
 TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
 {
     TTextFormFile file;
-    std::size_t start = 0;
-    if (StartsWith(bytes, Utf8Mark, 3)) {
-        file.Layout.Utf8 = true;
-        start = 3;
-    } else if (StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2)) {
-        throw EParserError(u"Line 1, column 1: a UTF-16 byte-order mark; text form files are UTF-8 or ANSI");
-    } else {
-        if (!IsSupportedCodePage(ansiCodePage))
-            throw EParserError(u"Code page " + IntToStr(ansiCodePage) +
-                               u" is not supported for text form files");
-        file.Layout.CodePage = ansiCodePage;
-    }
+    const std::size_t start = ReadFormEncoding(bytes, ansiCodePage, file.Layout);
     String text = Decode(bytes, start, bytes.size(), file.Layout);
     file.Layout.LineBreak = FirstLineBreak(text);
     file.Layout.LiteralText = HoldsNonAscii(text);

@@ -1,8 +1,10 @@
-// The strict text form parser: recursive descent over the decoded characters, with the line number
-// in every error. What the tree holds is counted against the file's memory budget as it is read.
+// The strict text form parser: recursive descent over the characters, with the line number in
+// every error. What the tree holds is counted against the file's memory budget as it is read, also
+// when objects are handed on as they are read and not held.
 #include "FormTextParser.hpp"
 
 #include "Classes.hpp"
+#include "CodePages.hpp"
 #include "Extended80.hpp"
 #include "FormTextNames.hpp"
 
@@ -40,10 +42,53 @@ bool AddDigit(std::uint64_t& value, unsigned base, unsigned digit, std::uint64_t
     return true;
 }
 
-class TTextFormParser
+// Decoded characters.
+class TWideChars
 {
 public:
-    TTextFormParser(const String& text, std::size_t fileSize) : FText(text), FBudget(fileSize) {}
+    explicit TWideChars(const String& text) : FText(text) {}
+    std::size_t size() const { return FText.size(); }
+    char16_t operator[](std::size_t i) const { return FText[i]; }
+    String substr(std::size_t start, std::size_t length) const { return FText.substr(start, length); }
+
+private:
+    const String& FText;
+};
+
+// The bytes of a single-byte code page, each decoded when it is read: every byte has a character.
+class TAnsiChars
+{
+public:
+    TAnsiChars(const char* bytes, std::size_t size, int codePage) : FBytes(bytes), FSize(size)
+    {
+        for (unsigned b = 0; b < 256; ++b)
+            FTable[b] = AnsiToChar(codePage, static_cast<std::uint8_t>(b));
+    }
+    std::size_t size() const { return FSize; }
+    char16_t operator[](std::size_t i) const { return FTable[static_cast<unsigned char>(FBytes[i])]; }
+    String substr(std::size_t start, std::size_t length) const
+    {
+        length = std::min(length, FSize - start);
+        String out(length, u'\0');
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = (*this)[start + i];
+        return out;
+    }
+
+private:
+    const char* FBytes;
+    std::size_t FSize;
+    char16_t FTable[256];
+};
+
+template <class TChars> class TTextFormParser
+{
+public:
+    // With a sink, each object goes to it as it is read and is not kept (Parse returns the root
+    // without its properties' values kept by the sink or its children).
+    TTextFormParser(const TChars& text, std::size_t fileSize, TFormObjectSink* sink = nullptr)
+        : FText(text), FBudget(fileSize), FSink(sink)
+    {}
 
     TFormObject Parse()
     {
@@ -206,13 +251,28 @@ private:
                 Expected(u"a property name, 'object' or 'end'");
             Append(obj.Properties, Property(depth));
         }
+        if (FSink)
+            FSink->BeginObject(obj, depth);
+        // Children handed to the sink are counted as the list that would hold them, so that a file
+        // is refused for the same budget whether its tree is kept or not.
+        std::size_t streamedChildren = 0;
+        std::size_t streamedCapacity = 0;
         for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
             if (!IsObjectKeyword(word))
                 Expected(u"'object' or 'end'");
-            Append(obj.Children, Object(depth + 1));
+            if (!FSink) {
+                Append(obj.Children, Object(depth + 1));
+                continue;
+            }
+            Object(depth + 1);
+            if (!FBudget.ReserveCounted(streamedChildren, streamedCapacity, sizeof(TFormObject)))
+                Error(FBudget.Exceeded());
+            ++streamedChildren;
         }
         Identifier(false, u"'end'");
         obj.Whole = {obj.Header.Start, FPos};
+        if (FSink)
+            FSink->EndObject(depth);
         return obj;
     }
 
@@ -527,15 +587,29 @@ private:
         return item;
     }
 
-    const String& FText;
+    const TChars& FText;
     std::size_t FPos = 0;
     int FLine = 1;
     TFormMemoryBudget FBudget;
+    TFormObjectSink* FSink;
 };
 
 } // namespace
 
 TFormObject ParseFormCharacters(const String& text, std::size_t fileSize)
 {
-    return TTextFormParser(text, fileSize).Parse();
+    const TWideChars chars(text);
+    return TTextFormParser<TWideChars>(chars, fileSize).Parse();
+}
+
+void StreamFormCharacters(const String& text, std::size_t fileSize, TFormObjectSink& sink)
+{
+    const TWideChars chars(text);
+    TTextFormParser<TWideChars>(chars, fileSize, &sink).Parse();
+}
+
+void StreamAnsiForm(const char* bytes, std::size_t size, int codePage, TFormObjectSink& sink)
+{
+    const TAnsiChars chars(bytes, size, codePage);
+    TTextFormParser<TAnsiChars>(chars, size, &sink).Parse();
 }
