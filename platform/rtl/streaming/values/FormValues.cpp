@@ -141,8 +141,10 @@ const std::uint8_t* NarrowChars(const void* block)
 
 void TFormValue::Release() noexcept
 {
-    void* block = Block() == TBlock::None ? nullptr : BlockAddress();
-    switch (Block()) {
+    // Most values own no block, and every moved-from one is released too.
+    const TBlock kind = Block();
+    void* block = kind == TBlock::None ? nullptr : BlockAddress();
+    switch (kind) {
     case TBlock::None:
         break;
     case TBlock::NarrowText:
