@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -306,11 +307,22 @@ private:
             obj.ChildPos = BracketedInteger(u"a child position");
             obj.Header.End = FPos;
         }
+        // A form of many components holds many short lists: each is gathered in one list that is
+        // used again, counted as the object's own list would grow, and the object's made once at
+        // its size.
+        FProperties.clear();
+        std::size_t countedCapacity = 0;
         for (TWord word = PeekWord(); word != TWord::End && !IsObjectKeyword(word); word = PeekWord()) {
             if (word == TWord::None)
                 Expected(u"a property name, 'object' or 'end'");
-            Append(obj.Properties, Property(depth));
+            TFormProperty prop = Property(depth);
+            if (!FBudget.ReserveCounted(FProperties.size(), countedCapacity, sizeof(TFormProperty)))
+                Error(FBudget.Exceeded());
+            FProperties.push_back(std::move(prop));
         }
+        obj.Properties.assign(std::make_move_iterator(FProperties.begin()),
+                              std::make_move_iterator(FProperties.end()));
+        FProperties.clear();
         if (FSink)
             FSink->BeginObject(obj, depth);
         // Children handed to the sink are counted as the list that would hold them, so that a file
@@ -669,6 +681,7 @@ private:
     int FLine = 1;
     TFormMemoryBudget FBudget;
     TFormObjectSink* FSink;
+    std::vector<TFormProperty> FProperties; // the properties of the object being read
 };
 
 } // namespace
