@@ -118,8 +118,8 @@ private:
 template <class TChars> class TTextFormParser
 {
 public:
-    // With a sink, each object goes to it as it is read and is not kept (Parse returns the root
-    // without its properties' values kept by the sink or its children).
+    // With a sink, each object goes to it as it is read and is not kept: Parse then returns the
+    // root without its children.
     TTextFormParser(const TChars& text, std::size_t fileSize, TFormObjectSink* sink = nullptr)
         : FText(text), FBudget(fileSize), FSink(sink)
     {}
