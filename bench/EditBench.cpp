@@ -2,8 +2,9 @@
 // - the background image editor's Edit, up to and through its modal loop, for a chart whose image
 //   names a 1024 x 1024 picture, beside loading that picture alone: what the dialog adds to the load
 //   (the modal loop runs in the headless backend and closes at once);
-// - `bplhost edit --form` of a 1 MiB form beside the same command with an empty form: what reading,
-//   loading and comparing the form adds to the command;
+// - `bplhost edit --form` of a 1 MiB form beside the same command with an empty form, its root chart
+//   the component edited: what reading the form, finding the component in it and comparing the form
+//   before and after add to the command;
 // - converting that form from text to binary with our formconv beside Free Pascal's converter on the
 //   same file, each a program run from here, where the two give the same bytes.
 #include "BenchFolder.hpp"
@@ -104,7 +105,7 @@ void RegisterFormFigures(const TBenchFolder& folder)
     const std::string empty = write("empty.dfm", EmptyChartForm());
     const std::string cancel = write("cancel.txt", "click SBCancel\n");
 
-    // The form's root chart: the large form holds many, and the command edits the one it is told.
+    // Every object of the form is a chart: the root, Chart0, is the one edited.
     auto edit = [&](const std::string& form) {
         return std::vector<std::string>{host, "edit",        PackageFile(), "TDravon", "BackImage", "--form",
                                         form, "--component", "Chart0",      "--input", cancel};

@@ -24,14 +24,33 @@ std::string ReadFile(const std::string& path)
     return bytes;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
+// The output file, written as the bytes come.
+class TOutputFile
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw EInOutError(u"cannot write " + UTF8Decode(path));
-}
+public:
+    explicit TOutputFile(const std::string& path)
+        : FPath(path), FOut(path, std::ios::binary | std::ios::trunc)
+    {
+        if (!FOut)
+            throw EInOutError(u"cannot write " + UTF8Decode(FPath));
+    }
+    void Write(const void* data, std::size_t size)
+    {
+        FOut.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        if (!FOut)
+            throw EInOutError(u"cannot write " + UTF8Decode(FPath));
+    }
+    void Close()
+    {
+        FOut.close();
+        if (!FOut)
+            throw EInOutError(u"cannot write " + UTF8Decode(FPath));
+    }
+
+private:
+    std::string FPath;
+    std::ofstream FOut;
+};
 
 const char Usage[] = "usage: formconv [--code-page N] [--resource] TEXT_IN BINARY_OUT\n"
                      "       formconv --to-text BINARY_IN TEXT_OUT\n";
@@ -80,18 +99,24 @@ std::string Parse(const std::vector<std::string>& args, TConversion& c)
     return {};
 }
 
-std::string Convert(const TConversion& c, const std::string& in)
+void Convert(const TConversion& c, const std::string& in, TOutputFile& out)
 {
     if (c.ToText) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(in.data());
-        return FormToText(ReadBinaryFormFile(data, in.size()).Form);
-    }
-    TBinaryFormFile file;
-    file.Form = ReadTextForm(in, c.CodePage).Form;
-    if (c.Resource)
+        const std::string text = FormToText(ReadBinaryFormFile(data, in.size()).Form);
+        out.Write(text.data(), text.size());
+    } else if (c.Resource) {
+        // The header gives the stream's size and the root's class, so the tree is read first.
+        TBinaryFormFile file;
+        file.Form = ReadTextForm(in, c.CodePage).Form;
         file.Header = FormResourceHeader(file.Form);
-    const TBytes binary = WriteBinaryFormFile(file);
-    return std::string(binary.begin(), binary.end());
+        const TBytes binary = WriteBinaryFormFile(file);
+        out.Write(binary.data(), binary.size());
+    } else {
+        ConvertTextFormToBinary(in, c.CodePage,
+                                [&](const std::uint8_t* data, std::size_t size) { out.Write(data, size); });
+    }
+    out.Close();
 }
 
 } // namespace
@@ -107,7 +132,9 @@ int RunFormConv(const std::vector<std::string>& args, std::string& error)
     const std::string& input = c.Files[0];
     const std::string& output = c.Files[1];
     try {
-        WriteFile(output, Convert(c, ReadFile(input)));
+        const std::string bytes = ReadFile(input);
+        TOutputFile out(output);
+        Convert(c, bytes, out);
     } catch (const Exception& e) {
         error = "formconv: " + input + ": " + UTF8Encode(e.Message) + "\n";
         std::remove(output.c_str());

@@ -35,19 +35,43 @@ TComponent::~TComponent()
         FOwner->RemoveComponent(this);
 }
 
+namespace {
+std::uint64_t ComponentNameChanges = 0;
+
+// Names are written to form files and bound to fields: only identifiers will do.
+void CheckComponentName(const String& name)
+{
+    if (!name.empty() && !IsValidIdent(name))
+        throw EComponentError(u"Component name \"" + MessageExcerpt(name) + u"\" is not a valid identifier");
+}
+} // namespace
+
 void TComponent::SetName(const String& name)
 {
     if (name == FName)
         return;
-    // Names are written to form files and bound to fields: only identifiers will do.
-    if (!name.empty() && !IsValidIdent(name))
-        throw EComponentError(u"Component name \"" + MessageExcerpt(name) + u"\" is not a valid identifier");
+    CheckComponentName(name);
     if (FOwner && !name.empty()) {
         TComponent* other = FOwner->FindComponent(name);
         if (other && other != this)
             throw EComponentError(u"A component named " + MessageExcerpt(name) + u" already exists");
     }
     FName = name;
+    ++ComponentNameChanges;
+}
+
+void TComponent::SetNameKnownUnique(const String& name)
+{
+    if (name == FName)
+        return;
+    CheckComponentName(name);
+    FName = name;
+    ++ComponentNameChanges;
+}
+
+std::uint64_t TComponent::NameChanges()
+{
+    return ComponentNameChanges;
 }
 
 namespace {
@@ -81,6 +105,7 @@ void TComponent::InsertComponent(TComponent* component)
         component->FOwner->RemoveComponent(component);
     FComponents.push_back(component);
     component->FOwner = this;
+    ++ComponentNameChanges;
 }
 
 void TComponent::RemoveComponent(TComponent* component)
@@ -90,6 +115,7 @@ void TComponent::RemoveComponent(TComponent* component)
     if (it != FComponents.rend()) {
         FComponents.erase(std::next(it).base());
         component->FOwner = nullptr;
+        ++ComponentNameChanges;
     }
 }
 

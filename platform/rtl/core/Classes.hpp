@@ -46,6 +46,12 @@ public:
     TComponent* GetOwner() const { return FOwner; }
     const String& GetName() const { return FName; }
     void SetName(const String& name);
+    // SetName for a caller that has made sure that no other component of the owner has the name, in
+    // any case: the name must still be an identifier, but the owner's components are not searched.
+    void SetNameKnownUnique(const String& name);
+    // Counts every change of a component's name or owner, anywhere: one who keeps names of its own
+    // (the form reader, while it names many components) can tell when they may be out of date.
+    static std::uint64_t NameChanges();
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
     // The owned component with this name (case-insensitive), or nullptr.

@@ -28,7 +28,14 @@ String LowerCase(const String& s)
 
 bool SameText(const String& a, const String& b)
 {
-    return LowerCase(a) == LowerCase(b);
+    // In place: names are compared with many others, and a copy of each would be made every time.
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    return true;
 }
 
 String UpperCase(const String& s)

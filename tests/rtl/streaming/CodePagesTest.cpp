@@ -24,6 +24,16 @@ TEST(CodePages, EveryByteHasACharacterThatGivesItBack)
     EXPECT_EQ(byte, 0xC6);
 }
 
+// Below 0x80 every code page is ASCII and above it none is, which lets a reader tell from the bytes
+// alone whether a file holds characters beyond ASCII.
+TEST(CodePages, OnlyTheBytesBelow0x80AreAscii)
+{
+    for (int page : SupportedCodePages())
+        for (int b = 0; b < 256; ++b)
+            EXPECT_EQ(AnsiToChar(page, static_cast<std::uint8_t>(b)) < 0x80, b < 0x80)
+                << page << " byte " << b;
+}
+
 #ifdef _WIN32
 // The tables are the OS's: what MultiByteToWideChar gives for each byte, strictly.
 TEST(CodePages, TablesAreTheOperatingSystems)

@@ -159,4 +159,25 @@ TEST_F(FormMemory, AFormOfManySmallComponentsIsReadWhole)
     EXPECT_LE(peak, (FormMemoryPerInputByte + 2) * text.size()) << peak;
 }
 
+TEST_F(FormMemory, ConvertingToBinaryHoldsOneObjectAtATime)
+{
+    // The same form of many small components: the converter holds the object it is at and a piece
+    // of the stream, neither the tree nor the decoded characters.
+    std::string text = "object Form1: TForm\n";
+    int count = 0;
+    while (text.size() < Size / 2) {
+        const std::string n = std::to_string(count++);
+        text +=
+            "  object B" + n + ": TBevel\n    Left = 1\n    Top = 2\n    Width = 3\n    Height = 4\n  end\n";
+    }
+    text += "end\n";
+    std::size_t written = 0;
+    const std::size_t peak = PeakOf([&] {
+        ConvertTextFormToBinary(text, DefaultAnsiCodePage,
+                                [&](const std::uint8_t*, std::size_t size) { written += size; });
+    });
+    EXPECT_EQ(written, WriteBinaryForm(ParseTextForm(text)).size());
+    EXPECT_LE(peak, Size / 64) << peak;
+}
+
 } // namespace

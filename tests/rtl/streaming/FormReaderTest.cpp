@@ -275,6 +275,72 @@ TEST_F(FormReader, ErrorsNameTheProblemAndFreeEverythingCreated)
     }
 }
 
+// While it is read, gives a new component of its owner the name it is set to: what the reader knew of
+// its root's names is then out of date.
+class TStreamNamer : public TComponent
+{
+    PUBLISHED_CLASS(TStreamNamer, TComponent);
+
+public:
+    explicit TStreamNamer(TComponent* owner) : TComponent(owner) {}
+    const String& GetTakes() const { return FTakes; }
+    void SetTakes(const String& name)
+    {
+        FTakes = name;
+        (new TStreamOther(GetOwner()))->SetName(name);
+    }
+
+private:
+    String FTakes;
+};
+
+PUBLISHED_TABLE(TStreamNamer, Fields{}, Methods{},
+                Properties{Property(u"Takes", &TStreamNamer::GetTakes, &TStreamNamer::SetTakes)})
+
+// Many children named as they are read, and a name taken already, however it was taken, refused.
+TEST_F(FormReader, EachNameIsUniqueAmongTheRootsComponents)
+{
+    RegisterClass(ClassOf<TStreamNamer>());
+    std::string children;
+    for (int i = 0; i < 300; ++i)
+        children += "  object Child" + std::to_string(i) + ": TStreamOther\n  end\n";
+    const auto form = [&](const std::string& more) {
+        return "object R: TStreamRoot\n" + children + more + "end\n";
+    };
+    {
+        TStreamRoot root;
+        Read(&root, form(""));
+        ASSERT_EQ(root.ComponentCount(), 300);
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(root.FindComponent(u"CHILD" + IntToStr(i)), root.Components(i)) << i;
+    }
+    const struct
+    {
+        const char* label;
+        std::string more;
+        const char* before; // a component the root has before reading, if any
+    } cases[] = {
+        {"a name read before, in another case", "  object cHILD17: TStreamOther\n  end\n", nullptr},
+        {"the name of a component the root had", "  object TAKEN: TStreamOther\n  end\n", "Taken"},
+        {"a name given while reading",
+         "  object N: TStreamNamer\n    Takes = 'Late'\n  end\n  object late: TStreamOther\n  end\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        TStreamRoot root;
+        if (c.before)
+            (new TStreamOther(&root))->SetName(UTF8Decode(c.before));
+        try {
+            Read(&root, form(c.more));
+            ADD_FAILURE() << c.label << ": no error";
+        } catch (const EReadError& e) {
+            EXPECT_NE(e.Message.find(u"already exists"), String::npos)
+                << c.label << ": " << UTF8Encode(e.Message);
+        }
+    }
+    UnRegisterClass(ClassOf<TStreamNamer>());
+}
+
 TEST_F(FormReader, InheritedChildrenReuseTheComponentsTheRootHas)
 {
     TStreamRoot root;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
@@ -120,14 +121,47 @@ private:
             throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) +
                              u" is not a component class that can be created");
         std::unique_ptr<TObject> created;
+        const std::uint64_t changesBefore = TComponent::NameChanges();
         InContext(u"a new " + MessageExcerpt(obj.ClassName), [&] { created.reset(cls->Create(FRoot)); });
         auto* comp = dynamic_cast<TComponent*>(created.get());
         if (!comp)
             throw EReadError(u"Class " + MessageExcerpt(obj.ClassName) + u" did not create a component");
         FCreated.push_back(comp);
         created.release(); // the root owns it; Undo frees it if reading fails
-        InContext(u"the name of a " + MessageExcerpt(obj.ClassName), [&] { comp->SetName(obj.Name); });
+        InContext(u"the name of a " + MessageExcerpt(obj.ClassName),
+                  [&] { NameCreated(comp, obj.Name, changesBefore); });
         return comp;
+    }
+
+    // Names a component just created, without searching the root's other components for the name
+    // each time: the reader keeps the root's names itself while nothing but its own work changes
+    // them (`changesBefore`: the count of name and owner changes before the component was made,
+    // whose insertion into the root is one). Otherwise, and for a name the root has already, the
+    // component's own SetName searches and refuses as always.
+    void NameCreated(TComponent* comp, const String& name, std::uint64_t changesBefore)
+    {
+        const bool onlyInserted = FNamesKnown && FNameChangesSeen == changesBefore &&
+                                  TComponent::NameChanges() == changesBefore + 1 &&
+                                  comp->GetOwner() == FRoot && comp->GetName().empty();
+        if (!onlyInserted)
+            KnowRootNames();
+        const String lower = LowerCase(name);
+        if (name.empty() || FRootNames.count(lower) != 0)
+            comp->SetName(name);
+        else
+            comp->SetNameKnownUnique(name);
+        if (!name.empty())
+            FRootNames.insert(lower);
+        FNameChangesSeen = TComponent::NameChanges();
+    }
+
+    void KnowRootNames()
+    {
+        FRootNames.clear();
+        for (int i = 0; i < FRoot->ComponentCount(); ++i)
+            if (!FRoot->Components(i)->GetName().empty())
+                FRootNames.insert(LowerCase(FRoot->Components(i)->GetName()));
+        FNamesKnown = true;
     }
 
     void BindField(const String& name, TComponent* comp)
@@ -384,6 +418,11 @@ private:
 
     TComponent* FRoot;
     std::vector<TComponent*> FCreated;
+    // The lower-cased names of the root's components while FNamesKnown and the count of name
+    // changes is FNameChangesSeen.
+    std::unordered_set<String> FRootNames;
+    bool FNamesKnown = false;
+    std::uint64_t FNameChangesSeen = 0;
     std::vector<const TPublishedField*> FBound;
     std::vector<TReference> FReferences;
     String FWhere;

@@ -14,6 +14,7 @@
 #include "CodePages.hpp"
 #include "FormValues.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,17 @@ RTL_API std::string UpdateTextForm(const TTextFormFile& file, const TFormObject&
 RTL_API TFormObject ParseTextForm(const std::string& bytes);
 // New text in the default layout (WriteTextForm(form)).
 RTL_API std::string FormToText(const TFormObject& form);
+
+// Takes the bytes of a binary form stream as they are written, a piece at a time.
+using TFormBinaryWrite = std::function<void(const std::uint8_t* data, std::size_t size)>;
+
+// A text form file's bytes to the binary form stream of its tree, the bytes and errors of
+// WriteBinaryForm(ReadTextForm(bytes, ansiCodePage).Form) (a parse error before an encoder's), one
+// object at a time: the tree is not held, nor the characters of a file in an ANSI code page. The
+// stream goes to `write` in pieces of about 64 KiB; on an error, what was written is to be thrown
+// away.
+RTL_API void ConvertTextFormToBinary(const std::string& bytes, int ansiCodePage,
+                                     const TFormBinaryWrite& write);
 
 // Text form file contents to a binary form stream, and back.
 RTL_API TBytes ObjectTextToBinary(const std::string& text);

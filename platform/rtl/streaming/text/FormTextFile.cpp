@@ -7,6 +7,8 @@
 #include "Classes.hpp"
 #include "FormTextParser.hpp"
 
+#include <algorithm>
+
 namespace {
 
 const char Utf8Mark[] = "\xEF\xBB\xBF";
@@ -93,9 +95,28 @@ String DecodeUtf8(const std::string& bytes, std::size_t start, std::size_t end)
 
 String DecodeAnsi(const std::string& bytes, std::size_t start, std::size_t end, int codePage)
 {
-    String out(end - start, u'\0');
-    for (std::size_t i = start; i < end; ++i)
-        out[i - start] = AnsiToChar(codePage, static_cast<std::uint8_t>(bytes[i]));
+    char16_t table[256];
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = AnsiToChar(codePage, static_cast<std::uint8_t>(b));
+    // A piece at a time through a buffer, so that the text is written once (not cleared first);
+    // below 0x80 every code page is ASCII, so a piece without such bytes is only widened.
+    String out;
+    out.reserve(end - start);
+    char16_t piece[4096];
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = start; i < end;) {
+        const std::size_t n = std::min(end - i, sizeof piece / sizeof piece[0]);
+        unsigned high = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            piece[k] = data[i + k];
+            high |= data[i + k];
+        }
+        if (high >= 0x80)
+            for (std::size_t k = 0; k < n; ++k)
+                piece[k] = table[piece[k]];
+        out.append(piece, n);
+        i += n;
+    }
     return out;
 }
 
@@ -104,12 +125,14 @@ String Decode(const std::string& bytes, std::size_t start, std::size_t end, cons
     return layout.Utf8 ? DecodeUtf8(bytes, start, end) : DecodeAnsi(bytes, start, end, layout.CodePage);
 }
 
-bool HoldsNonAscii(const String& text)
+// Whether the file holds a character beyond ASCII: in UTF-8 and in each ANSI code page here, the
+// bytes below 0x80 are ASCII and every other byte is part of another character.
+bool HoldsNonAscii(const std::string& bytes, std::size_t start)
 {
-    for (char16_t c : text)
-        if (c >= 0x80)
-            return true;
-    return false;
+    unsigned high = 0;
+    for (std::size_t i = start; i < bytes.size(); ++i)
+        high |= static_cast<unsigned char>(bytes[i]);
+    return high >= 0x80;
 }
 
 // The line end that the first line ends with: CRLF, LF or a lone CR; CRLF for a file of one line.
@@ -172,24 +195,32 @@ String LineEnd(const TFormTextLayout& layout)
     return u"\r\n";
 }
 
+std::size_t ReadFormEncoding(const std::string& bytes, int ansiCodePage, TFormTextLayout& layout)
+{
+    if (StartsWith(bytes, Utf8Mark, 3)) {
+        layout.Utf8 = true;
+        return 3;
+    }
+    if (StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2))
+        throw EParserError(u"Line 1, column 1: a UTF-16 byte-order mark; text form files are UTF-8 or ANSI");
+    if (!IsSupportedCodePage(ansiCodePage))
+        throw EParserError(u"Code page " + IntToStr(ansiCodePage) + u" is not supported for text form files");
+    layout.CodePage = ansiCodePage;
+    return 0;
+}
+
+String DecodeFormText(const std::string& bytes, std::size_t start, const TFormTextLayout& layout)
+{
+    return Decode(bytes, start, bytes.size(), layout);
+}
+
 TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
 {
     TTextFormFile file;
-    std::size_t start = 0;
-    if (StartsWith(bytes, Utf8Mark, 3)) {
-        file.Layout.Utf8 = true;
-        start = 3;
-    } else if (StartsWith(bytes, "\xFF\xFE", 2) || StartsWith(bytes, "\xFE\xFF", 2)) {
-        throw EParserError(u"Line 1, column 1: a UTF-16 byte-order mark; text form files are UTF-8 or ANSI");
-    } else {
-        if (!IsSupportedCodePage(ansiCodePage))
-            throw EParserError(u"Code page " + IntToStr(ansiCodePage) +
-                               u" is not supported for text form files");
-        file.Layout.CodePage = ansiCodePage;
-    }
+    const std::size_t start = ReadFormEncoding(bytes, ansiCodePage, file.Layout);
     String text = Decode(bytes, start, bytes.size(), file.Layout);
     file.Layout.LineBreak = FirstLineBreak(text);
-    file.Layout.LiteralText = HoldsNonAscii(text);
+    file.Layout.LiteralText = HoldsNonAscii(bytes, start);
     file.Form = ParseFormCharacters(text, bytes.size());
     file.Text = std::move(text);
     return file;

@@ -1,13 +1,16 @@
-// The strict text form parser: recursive descent over the decoded characters, with the line number
-// in every error. What the tree holds is counted against the file's memory budget as it is read.
+// The strict text form parser: recursive descent over the characters, with the line number in
+// every error. What the tree holds is counted against the file's memory budget as it is read, also
+// when objects are handed on as they are read and not held.
 #include "FormTextParser.hpp"
 
 #include "Classes.hpp"
+#include "CodePages.hpp"
 #include "Extended80.hpp"
 #include "FormTextNames.hpp"
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -23,12 +26,36 @@ int HexDigit(char16_t c)
     return -1;
 }
 
-// The longest word that PeekWord tells apart ("inherited").
-constexpr std::size_t LongestKeyword = 9;
-
-bool IsObjectKeyword(const String& lowerWord)
+// The words that PeekWord tells apart.
+enum class TWord
 {
-    return lowerWord == u"object" || lowerWord == u"inherited" || lowerWord == u"inline";
+    None, // no identifier follows
+    Other,
+    Object,
+    Inherited,
+    Inline,
+    End,
+    Item,
+};
+
+bool IsObjectKeyword(TWord word)
+{
+    return word == TWord::Object || word == TWord::Inherited || word == TWord::Inline;
+}
+
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+// Whether `text` is `lower` (lower-case ASCII) but for the case of its letters.
+bool SameAsciiWord(const String& text, const char16_t* lower)
+{
+    std::size_t i = 0;
+    for (; i < text.size() && lower[i]; ++i)
+        if (AsciiLower(text[i]) != lower[i])
+            return false;
+    return i == text.size() && !lower[i];
 }
 
 // Magnitude accumulation that reports overflow instead of wrapping.
@@ -40,10 +67,62 @@ bool AddDigit(std::uint64_t& value, unsigned base, unsigned digit, std::uint64_t
     return true;
 }
 
-class TTextFormParser
+// Decoded characters.
+class TWideChars
 {
 public:
-    TTextFormParser(const String& text, std::size_t fileSize) : FText(text), FBudget(fileSize) {}
+    explicit TWideChars(const String& text) : FText(text) {}
+    std::size_t size() const { return FText.size(); }
+    char16_t operator[](std::size_t i) const { return FText[i]; }
+    String substr(std::size_t start, std::size_t length) const { return FText.substr(start, length); }
+    void AppendTo(String& out, std::size_t start, std::size_t end) const
+    {
+        out.append(FText, start, end - start);
+    }
+
+private:
+    const String& FText;
+};
+
+// The bytes of a single-byte code page, each decoded when it is read: every byte has a character.
+class TAnsiChars
+{
+public:
+    TAnsiChars(const char* bytes, std::size_t size, int codePage) : FBytes(bytes), FSize(size)
+    {
+        for (unsigned b = 0; b < 256; ++b)
+            FTable[b] = AnsiToChar(codePage, static_cast<std::uint8_t>(b));
+    }
+    std::size_t size() const { return FSize; }
+    char16_t operator[](std::size_t i) const { return FTable[static_cast<unsigned char>(FBytes[i])]; }
+    String substr(std::size_t start, std::size_t length) const
+    {
+        length = std::min(length, FSize - start);
+        String out(length, u'\0');
+        for (std::size_t i = 0; i < length; ++i)
+            out[i] = (*this)[start + i];
+        return out;
+    }
+    void AppendTo(String& out, std::size_t start, std::size_t end) const
+    {
+        for (std::size_t i = start; i < end; ++i)
+            out += (*this)[i];
+    }
+
+private:
+    const char* FBytes;
+    std::size_t FSize;
+    char16_t FTable[256];
+};
+
+template <class TChars> class TTextFormParser
+{
+public:
+    // With a sink, each object goes to it as it is read and is not kept: Parse then returns the
+    // root without its children.
+    TTextFormParser(const TChars& text, std::size_t fileSize, TFormObjectSink* sink = nullptr)
+        : FText(text), FBudget(fileSize), FSink(sink)
+    {}
 
     TFormObject Parse()
     {
@@ -61,15 +140,28 @@ private:
     char16_t At(std::size_t i) const { return i < FText.size() ? FText[i] : char16_t{0}; }
     char16_t Cur() const { return At(FPos); }
 
+    // The scanning loops keep the position in a local, which the compiler holds in a register.
     void SkipBlanks()
     {
-        for (; !AtEnd(); ++FPos) {
-            const char16_t c = Cur();
-            if (c == u'\n' || (c == u'\r' && At(FPos + 1) != u'\n'))
+        std::size_t pos = FPos;
+        const std::size_t size = FText.size();
+        for (; pos < size; ++pos) {
+            const char16_t c = FText[pos];
+            if (c == u'\n' || (c == u'\r' && At(pos + 1) != u'\n'))
                 ++FLine; // LF, CRLF or a lone CR ends a line
             else if (c != u' ' && c != u'\t' && c != u'\r')
                 break;
         }
+        FPos = pos;
+    }
+
+    // The end of the run of identifier characters from `pos`.
+    std::size_t IdentEnd(std::size_t pos) const
+    {
+        const std::size_t size = FText.size();
+        while (pos < size && IsIdentChar(FText[pos]))
+            ++pos;
+        return pos;
     }
 
     [[noreturn]] void Error(const String& message) const
@@ -116,6 +208,8 @@ private:
     {
         Error(u"expected " + what + u", found " + Describe());
     }
+    // What is expected as a literal, made into a message only when it is missing.
+    [[noreturn]] void Expected(const char16_t* what) const { Expected(String(what)); }
 
     void Enter(int depth) const
     {
@@ -132,22 +226,21 @@ private:
         return true;
     }
 
-    void Expect(char16_t c, const String& what)
+    void Expect(char16_t c, const char16_t* what)
     {
         if (!Accept(c))
             Expected(what);
     }
 
     // Letters, digits and underscores; with `dotted`, also names joined by dots ("Font.Style").
-    String Identifier(bool dotted, const String& what)
+    String Identifier(bool dotted, const char16_t* what)
     {
         SkipBlanks();
         if (!IsIdentStart(Cur()))
             Expected(what);
         const std::size_t start = FPos;
         for (;;) {
-            while (IsIdentChar(Cur()))
-                ++FPos;
+            FPos = IdentEnd(FPos);
             if (!dotted || Cur() != u'.' || !IsIdentStart(At(FPos + 1)))
                 break;
             ++FPos;
@@ -158,33 +251,46 @@ private:
         return name;
     }
 
-    // The next plain word in lower case without consuming it; empty when no identifier follows, and
-    // "?" for a word too long to be a keyword, so that a long name is not copied to be compared.
-    String PeekWord()
+    // The next plain word, told apart without consuming or copying it.
+    TWord PeekWord()
     {
         SkipBlanks();
         if (!IsIdentStart(Cur()))
-            return String();
-        std::size_t end = FPos;
-        while (IsIdentChar(At(end)) && end - FPos <= LongestKeyword)
-            ++end;
-        if (end - FPos > LongestKeyword)
-            return u"?";
-        return LowerCase(FText.substr(FPos, end - FPos));
+            return TWord::None;
+        static const struct
+        {
+            const char16_t* Text;
+            TWord Word;
+        } keywords[] = {{u"object", TWord::Object},
+                        {u"inherited", TWord::Inherited},
+                        {u"inline", TWord::Inline},
+                        {u"end", TWord::End},
+                        {u"item", TWord::Item}};
+        const char16_t first = AsciiLower(Cur());
+        if (first != u'o' && first != u'i' && first != u'e')
+            return TWord::Other;
+        for (const auto& k : keywords) {
+            std::size_t i = 0;
+            while (k.Text[i] && AsciiLower(At(FPos + i)) == k.Text[i])
+                ++i;
+            if (!k.Text[i] && !IsIdentChar(At(FPos + i)))
+                return k.Word;
+        }
+        return TWord::Other;
     }
 
     TFormObject Object(int depth)
     {
         Enter(depth);
         TFormObject obj;
-        const String keyword = PeekWord();
+        const TWord keyword = PeekWord();
         obj.Header.Start = FPos;
         if (!IsObjectKeyword(keyword))
             Expected(u"'object', 'inherited' or 'inline'");
-        Identifier(false, keyword);
-        if (keyword == u"inherited")
+        Identifier(false, u"'object'");
+        if (keyword == TWord::Inherited)
             obj.Flags = ffInherited;
-        else if (keyword == u"inline")
+        else if (keyword == TWord::Inline)
             obj.Flags = ffInline;
         // The header ends after its last part; Accept skips the blanks that follow each part.
         const String first = Identifier(true, u"an object name or a class name");
@@ -201,30 +307,56 @@ private:
             obj.ChildPos = BracketedInteger(u"a child position");
             obj.Header.End = FPos;
         }
-        for (String word = PeekWord(); word != u"end" && !IsObjectKeyword(word); word = PeekWord()) {
-            if (word.empty())
+        // A form of many components holds many short lists: each is gathered in one list that is
+        // used again, counted as the object's own list would grow, and the object's made once at
+        // its size.
+        FProperties.clear();
+        std::size_t countedCapacity = 0;
+        for (TWord word = PeekWord(); word != TWord::End && !IsObjectKeyword(word); word = PeekWord()) {
+            if (word == TWord::None)
                 Expected(u"a property name, 'object' or 'end'");
-            Append(obj.Properties, Property(depth));
+            TFormProperty prop = Property(depth);
+            if (!FBudget.ReserveCounted(FProperties.size(), countedCapacity, sizeof(TFormProperty)))
+                Error(FBudget.Exceeded());
+            FProperties.push_back(std::move(prop));
         }
-        for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
+        obj.Properties.assign(std::make_move_iterator(FProperties.begin()),
+                              std::make_move_iterator(FProperties.end()));
+        FProperties.clear();
+        if (FSink)
+            FSink->BeginObject(obj, depth);
+        // Children handed to the sink are counted as the list that would hold them, so that a file
+        // is refused for the same budget whether its tree is kept or not.
+        std::size_t streamedChildren = 0;
+        std::size_t streamedCapacity = 0;
+        for (TWord word = PeekWord(); word != TWord::End; word = PeekWord()) {
             if (!IsObjectKeyword(word))
                 Expected(u"'object' or 'end'");
-            Append(obj.Children, Object(depth + 1));
+            if (!FSink) {
+                Append(obj.Children, Object(depth + 1));
+                continue;
+            }
+            Object(depth + 1);
+            if (!FBudget.ReserveCounted(streamedChildren, streamedCapacity, sizeof(TFormObject)))
+                Error(FBudget.Exceeded());
+            ++streamedChildren;
         }
         Identifier(false, u"'end'");
         obj.Whole = {obj.Header.Start, FPos};
+        if (FSink)
+            FSink->EndObject(depth);
         return obj;
     }
 
     // "n]" after an opening bracket: a 32-bit integer.
-    int BracketedInteger(const String& what)
+    int BracketedInteger(const char16_t* what)
     {
         SkipBlanks();
         if (!IsDigit(Cur()) && Cur() != u'-' && Cur() != u'$')
             Expected(what);
         const TFormValue v = Number();
         if (!v.IsInteger() || v.Int() < INT32_MIN || v.Int() > INT32_MAX)
-            Error(what + u" must be a 32-bit integer");
+            Error(String(what) + u" must be a 32-bit integer");
         Expect(u']', u"']'");
         return static_cast<int>(v.Int());
     }
@@ -234,7 +366,8 @@ private:
         TFormProperty prop;
         prop.Name = Identifier(true, u"a property name");
         prop.Span.Start = FPos - prop.Name.size();
-        Expect(u'=', u"'=' after " + MessageExcerpt(prop.Name));
+        if (!Accept(u'='))
+            Expected(u"'=' after " + MessageExcerpt(prop.Name));
         prop.Value = Value(depth);
         prop.Span.End = FPos;
         return prop;
@@ -265,10 +398,9 @@ private:
             return Collection(depth);
         if (IsIdentStart(c)) {
             const String name = Identifier(true, u"a value");
-            const String lower = LowerCase(name);
-            if (lower == u"true" || lower == u"false")
-                return TFormValue::Boolean(lower == u"true");
-            if (lower == u"nil")
+            if (SameAsciiWord(name, u"true") || SameAsciiWord(name, u"false"))
+                return TFormValue::Boolean(SameAsciiWord(name, u"true"));
+            if (SameAsciiWord(name, u"nil"))
                 return TFormValue::Nil();
             return TFormValue::Ident(name);
         }
@@ -400,15 +532,18 @@ private:
         String out;
         for (;;) {
             if (Cur() == u'\'') {
-                for (++FPos;; ++FPos) {
-                    if (AtEnd() || Cur() == u'\n' || Cur() == u'\r')
-                        Error(u"unterminated string");
-                    if (Cur() == u'\'') {
-                        if (At(FPos + 1) != u'\'')
-                            break;
+                for (++FPos;;) {
+                    // The characters up to the next quote at once; a doubled quote is one.
+                    const std::size_t run = FPos;
+                    while (!AtEnd() && Cur() != u'\'' && Cur() != u'\n' && Cur() != u'\r')
                         ++FPos;
-                    }
-                    Add(out, Cur());
+                    AddRun(out, run, FPos);
+                    if (AtEnd() || Cur() != u'\'')
+                        Error(u"unterminated string");
+                    if (At(FPos + 1) != u'\'')
+                        break;
+                    Add(out, u'\'');
+                    FPos += 2;
                 }
                 ++FPos;
             } else {
@@ -448,6 +583,20 @@ private:
         if (out.size() == out.capacity())
             Require((out.capacity() * 2 + 1) * sizeof(char16_t));
         out += c;
+    }
+    // Characters [start, end) more, the string growing (and checked) as it would one at a time.
+    void AddRun(String& out, std::size_t start, std::size_t end) const
+    {
+        std::size_t capacity = out.capacity();
+        if (out.size() + (end - start) > capacity) {
+            // Each doubling checked as it would be, the string grown once to the last of them.
+            while (out.size() + (end - start) > capacity) {
+                Require((capacity * 2 + 1) * sizeof(char16_t));
+                capacity *= 2;
+            }
+            out.reserve(capacity);
+        }
+        FText.AppendTo(out, start, end);
     }
 
     TFormValue Set()
@@ -510,7 +659,7 @@ private:
     // "item", an optional order in brackets, the item's properties and "end".
     TFormCollectionItem CollectionItem(int depth)
     {
-        if (PeekWord() != u"item")
+        if (PeekWord() != TWord::Item)
             Expected(u"'item' or '>'");
         Identifier(false, u"'item'");
         TFormCollectionItem item;
@@ -518,8 +667,8 @@ private:
             item.HasOrder = true;
             item.Order = BracketedInteger(u"an item order");
         }
-        for (String word = PeekWord(); word != u"end"; word = PeekWord()) {
-            if (word.empty())
+        for (TWord word = PeekWord(); word != TWord::End; word = PeekWord()) {
+            if (word == TWord::None)
                 Expected(u"a property name or 'end'");
             Append(item.Properties, Property(depth));
         }
@@ -527,15 +676,30 @@ private:
         return item;
     }
 
-    const String& FText;
+    const TChars& FText;
     std::size_t FPos = 0;
     int FLine = 1;
     TFormMemoryBudget FBudget;
+    TFormObjectSink* FSink;
+    std::vector<TFormProperty> FProperties; // the properties of the object being read
 };
 
 } // namespace
 
 TFormObject ParseFormCharacters(const String& text, std::size_t fileSize)
 {
-    return TTextFormParser(text, fileSize).Parse();
+    const TWideChars chars(text);
+    return TTextFormParser<TWideChars>(chars, fileSize).Parse();
+}
+
+void StreamFormCharacters(const String& text, std::size_t fileSize, TFormObjectSink& sink)
+{
+    const TWideChars chars(text);
+    TTextFormParser<TWideChars>(chars, fileSize, &sink).Parse();
+}
+
+void StreamAnsiForm(const char* bytes, std::size_t size, int codePage, TFormObjectSink& sink)
+{
+    const TAnsiChars chars(bytes, size, codePage);
+    TTextFormParser<TAnsiChars>(chars, size, &sink).Parse();
 }

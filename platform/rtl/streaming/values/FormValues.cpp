@@ -141,8 +141,13 @@ const std::uint8_t* NarrowChars(const void* block)
 
 void TFormValue::Release() noexcept
 {
-    void* block = Block() == TBlock::None ? nullptr : BlockAddress();
-    switch (Block()) {
+    // Most values own no block, and every moved-from one is released too: a shape below the
+    // block marks and a kind that holds no container tell so at once.
+    const bool container = FType == TValueType::vaBinary || FType == TValueType::vaSet ||
+                           FType == TValueType::vaList || FType == TValueType::vaCollection;
+    const TBlock kind = !container && FShape < NarrowBlock ? TBlock::None : Block();
+    void* block = kind == TBlock::None ? nullptr : BlockAddress();
+    switch (kind) {
     case TBlock::None:
         break;
     case TBlock::NarrowText:

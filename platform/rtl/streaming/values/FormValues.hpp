@@ -220,13 +220,23 @@ public:
     // items move, the old buffer and the new one are both held, and both must fit.
     template <class T> bool Reserve(std::vector<T>& items)
     {
-        if (items.size() < items.capacity())
-            return true;
-        const std::size_t capacity = items.capacity() < 4 ? 4 : items.capacity() * 2;
-        if (capacity > FLimit / sizeof(T) || capacity * sizeof(T) > FLimit - FUsed)
+        std::size_t capacity = items.capacity();
+        if (!ReserveCounted(items.size(), capacity, sizeof(T)))
             return false;
-        FUsed += (capacity - items.capacity()) * sizeof(T);
         items.reserve(capacity);
+        return true;
+    }
+    // The same for a list that is counted but not held (its items are handed on as they are
+    // read): `capacity` is what the list would have, grown here as Reserve would grow it.
+    bool ReserveCounted(std::size_t size, std::size_t& capacity, std::size_t itemBytes)
+    {
+        if (size < capacity)
+            return true;
+        const std::size_t grown = capacity < 4 ? 4 : capacity * 2;
+        if (grown > FLimit / itemBytes || grown * itemBytes > FLimit - FUsed)
+            return false;
+        FUsed += (grown - capacity) * itemBytes;
+        capacity = grown;
         return true;
     }
 
