@@ -74,27 +74,12 @@ std::uint64_t TComponent::NameChanges()
     return ComponentNameChanges;
 }
 
-namespace {
-// Whether LowerCase(a) == LowerCase(b), without making either: names are compared for each owned
-// component, and naming each of many components compares its name with all the others'.
-bool SameLowerCase(const String& a, const String& b)
-{
-    if (a.size() != b.size())
-        return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-} // namespace
-
 TComponent* TComponent::FindComponent(const String& name) const
 {
     if (name.empty())
         return nullptr;
     for (TComponent* c : FComponents)
-        if (SameLowerCase(c->FName, name))
+        if (SameText(c->FName, name))
             return c;
     return nullptr;
 }

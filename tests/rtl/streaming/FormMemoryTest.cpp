@@ -48,6 +48,20 @@ TBytes BinaryList(const TBytes& item)
     return bytes;
 }
 
+// A text form file of about `size` bytes in the layout of a form of many small controls, each
+// property a short line (which takes several times its bytes as a tree); `count` is how many.
+std::string ManySmallComponents(std::size_t size, int& count)
+{
+    std::string text = "object Form1: TForm\n";
+    count = 0;
+    while (text.size() < size) {
+        const std::string n = std::to_string(count++);
+        text +=
+            "  object B" + n + ": TBevel\n    Left = 1\n    Top = 2\n    Width = 3\n    Height = 4\n  end\n";
+    }
+    return text + "end\n";
+}
+
 struct RefusedCase
 {
     const char* Label;
@@ -142,16 +156,9 @@ TEST_F(FormMemory, AFormThatFitsItsBudgetIsReadWhole)
 
 TEST_F(FormMemory, AFormOfManySmallComponentsIsReadWhole)
 {
-    // Half the size a form file may have, in the layout of a form of many small controls: each
-    // property a short line, which takes several times its bytes as a tree.
-    std::string text = "object Form1: TForm\n";
+    // Half the size a form file may have.
     int count = 0;
-    while (text.size() < Size / 2) {
-        const std::string n = std::to_string(count++);
-        text +=
-            "  object B" + n + ": TBevel\n    Left = 1\n    Top = 2\n    Width = 3\n    Height = 4\n  end\n";
-    }
-    text += "end\n";
+    const std::string text = ManySmallComponents(Size / 2, count);
     TTextFormFile file;
     const std::size_t peak = PeakOf([&] { file = ReadTextForm(text); });
     ASSERT_EQ(file.Form.Children.size(), static_cast<std::size_t>(count));
@@ -163,14 +170,8 @@ TEST_F(FormMemory, ConvertingToBinaryHoldsOneObjectAtATime)
 {
     // The same form of many small components: the converter holds the object it is at and a piece
     // of the stream, neither the tree nor the decoded characters.
-    std::string text = "object Form1: TForm\n";
     int count = 0;
-    while (text.size() < Size / 2) {
-        const std::string n = std::to_string(count++);
-        text +=
-            "  object B" + n + ": TBevel\n    Left = 1\n    Top = 2\n    Width = 3\n    Height = 4\n  end\n";
-    }
-    text += "end\n";
+    const std::string text = ManySmallComponents(Size / 2, count);
     std::size_t written = 0;
     const std::size_t peak = PeakOf([&] {
         ConvertTextFormToBinary(text, DefaultAnsiCodePage,
