@@ -21,8 +21,7 @@ String LowerCase(const String& s)
 {
     String r = s;
     for (auto& c : r)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c + (u'a' - u'A'));
+        c = LowerAscii(c);
     return r;
 }
 
@@ -31,9 +30,8 @@ bool SameText(const String& a, const String& b)
     // In place: names are compared with many others, and a copy of each would be made every time.
     if (a.size() != b.size())
         return false;
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     return true;
 }

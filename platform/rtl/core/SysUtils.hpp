@@ -39,6 +39,11 @@ RTL_EXCEPTION(EPackageError, Exception);
 RTL_EXCEPTION(EPropertyError, Exception);
 
 // ASCII A..Z to a..z; every other character is left unchanged.
+inline char16_t LowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+// LowerAscii of each character.
 RTL_API String LowerCase(const String& s);
 // Equal without regard to the case of ASCII letters, as names of properties and components are.
 RTL_API bool SameText(const String& a, const String& b);

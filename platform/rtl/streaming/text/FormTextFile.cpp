@@ -218,7 +218,7 @@ TTextFormFile ReadTextForm(const std::string& bytes, int ansiCodePage)
 {
     TTextFormFile file;
     const std::size_t start = ReadFormEncoding(bytes, ansiCodePage, file.Layout);
-    String text = Decode(bytes, start, bytes.size(), file.Layout);
+    String text = DecodeFormText(bytes, start, file.Layout);
     file.Layout.LineBreak = FirstLineBreak(text);
     file.Layout.LiteralText = HoldsNonAscii(bytes, start);
     file.Form = ParseFormCharacters(text, bytes.size());

@@ -43,17 +43,12 @@ bool IsObjectKeyword(TWord word)
     return word == TWord::Object || word == TWord::Inherited || word == TWord::Inline;
 }
 
-char16_t AsciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
-
 // Whether `text` is `lower` (lower-case ASCII) but for the case of its letters.
 bool SameAsciiWord(const String& text, const char16_t* lower)
 {
     std::size_t i = 0;
     for (; i < text.size() && lower[i]; ++i)
-        if (AsciiLower(text[i]) != lower[i])
+        if (LowerAscii(text[i]) != lower[i])
             return false;
     return i == text.size() && !lower[i];
 }
@@ -266,12 +261,12 @@ private:
                         {u"inline", TWord::Inline},
                         {u"end", TWord::End},
                         {u"item", TWord::Item}};
-        const char16_t first = AsciiLower(Cur());
+        const char16_t first = LowerAscii(Cur());
         if (first != u'o' && first != u'i' && first != u'e')
             return TWord::Other;
         for (const auto& k : keywords) {
             std::size_t i = 0;
-            while (k.Text[i] && AsciiLower(At(FPos + i)) == k.Text[i])
+            while (k.Text[i] && LowerAscii(At(FPos + i)) == k.Text[i])
                 ++i;
             if (!k.Text[i] && !IsIdentChar(At(FPos + i)))
                 return k.Word;
