@@ -103,11 +103,11 @@ TPackageMetadata ReadPackageMetadata(const String& path, TMetadataParts parts)
 {
     if (!FileExists(path))
         throw EPackageError(u"Package file not found: " + path);
-    if (parts == TMetadataParts::ForLoad)
-        CheckModuleFile(path); // a module of this process's kind that the loader can map
     TPackageMetadata md;
     md.File = path;
-    ModuleGuard module{LoadModuleAsData(path)};
+    // For loading, a module of this process's kind that the loader can map.
+    ModuleGuard module{parts == TMetadataParts::ForLoad ? LoadModuleFileAsData(path)
+                                                        : LoadModuleAsData(path)};
     TResourceBytes res;
     if (!FindRes(module.Module, RT_RCDATA_ID, TResId::Of(u"PACKAGEINFO"), res))
         throw EPackageError(path + u" is not a package: it has no PACKAGEINFO resource");

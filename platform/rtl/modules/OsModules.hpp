@@ -27,7 +27,9 @@ bool SameModuleName(const String& a, const String& b);
 // Maps the module; its file and dependencies are checked by the caller.
 HINST LoadModule(const String& path);
 HINST AcquireLoadedModule(const String& fileName);
-HINST LoadDataModule(const String& path);
+// Reads the module file's resources without mapping it; `asModule` first checks the file as
+// CheckModuleFile does, in the same reading.
+HINST LoadDataModule(const String& path, bool asModule);
 HINST LoadResourceLibrary(const String& path);
 void UnloadModule(HINST module);
 String ModuleFileName(HINST module);

@@ -356,7 +356,7 @@ HINST AcquireLoadedModule(const String& fileName)
     return reinterpret_cast<HINST>(dlopen(search.Path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NOLOAD));
 }
 
-HINST LoadDataModule(const String& path)
+HINST LoadDataModule(const String& path, bool asModule)
 {
     ModuleFile file(path);
     if (!file.Opened())
@@ -364,6 +364,8 @@ HINST LoadDataModule(const String& path)
     auto module = std::make_unique<DataModule>();
     module->Path = path;
     try {
+        if (asModule)
+            file.Check();
         // Read, never mapped: the section finder's own checks suffice, and any ELF class will do.
         TElfSpan section;
         if (FindElfSection(file.Size, file.Read, ElfResourceSection, section) && section.Size) {
@@ -372,6 +374,8 @@ HINST LoadDataModule(const String& path)
             module->Resources = {0, section.Size};
         } // else a module without resources
     } catch (const ReadFailed&) {
+        if (asModule)
+            throw EPackageError(u"Cannot read module " + path); // as CheckModuleFile says it
         return 0;
     } catch (const EPackageError& e) {
         throw EPackageError(path + u": " + e.Message);

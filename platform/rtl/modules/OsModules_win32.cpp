@@ -8,8 +8,11 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -49,6 +52,85 @@ std::uint16_t ThisMachine()
 struct ReadFailed
 {};
 
+// A module file read in aligned blocks that are kept while the file is open. Each ReadFile is a
+// round trip to the OS (under Wine to its server), and a check or the import walk asks for many small
+// pieces that lie in the same few blocks: the headers, the section table, the import descriptors and
+// their names.
+class TModuleFileBlocks
+{
+public:
+    TModuleFileBlocks(HANDLE file, std::uint64_t size) : FFile(file), FSize(size) {}
+
+    void Read(std::uint64_t offset, std::size_t count, std::uint8_t* to)
+    {
+        if (count >= BlockSize) { // a whole section: read as it is, not kept
+            ReadAt(offset, count, to);
+            return;
+        }
+        while (count) {
+            const TBlock& block = BlockAt(offset);
+            const std::size_t from = static_cast<std::size_t>(offset - block.Offset);
+            const std::size_t n = std::min(count, block.Bytes.size() - from);
+            std::memcpy(to, block.Bytes.data() + from, n);
+            to += n;
+            offset += n;
+            count -= n;
+        }
+    }
+
+private:
+    static constexpr std::size_t BlockSize = 64 * 1024;
+    static constexpr std::size_t MaxBlocks = 8; // a bound on what one walk keeps, whatever it reads
+
+    struct TBlock
+    {
+        std::uint64_t Offset = 0;
+        std::vector<std::uint8_t> Bytes;
+    };
+
+    const TBlock& BlockAt(std::uint64_t offset)
+    {
+        const std::uint64_t start = offset / BlockSize * BlockSize;
+        for (const TBlock& block : FBlocks)
+            if (block.Offset == start)
+                return block;
+        if (start >= FSize)
+            throw ReadFailed{}; // callers ask only for ranges inside the file
+        TBlock& block =
+            FBlocks.size() < MaxBlocks ? FBlocks.emplace_back() : FBlocks[FNextReused++ % MaxBlocks];
+        block.Offset = start;
+        block.Bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(BlockSize, FSize - start)));
+        try {
+            ReadAt(start, block.Bytes.size(), block.Bytes.data());
+        } catch (const ReadFailed&) {
+            block.Offset = ~std::uint64_t{0}; // not kept as if read
+            throw;
+        }
+        return block;
+    }
+
+    void ReadAt(std::uint64_t offset, std::size_t count, std::uint8_t* to) const
+    {
+        while (count) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(offset);
+            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+            DWORD n = 0;
+            if (!::ReadFile(FFile, to, chunk, &n, &at) || n == 0)
+                throw ReadFailed{};
+            to += n;
+            offset += n;
+            count -= n;
+        }
+    }
+
+    HANDLE FFile;
+    std::uint64_t FSize;
+    std::vector<TBlock> FBlocks;
+    std::size_t FNextReused = 0;
+};
+
 // Reads the module file's headers, before any mapping, with `use`; nothing for a file that cannot be
 // opened (the loader says why).
 void ReadModuleHeaders(const String& path,
@@ -66,19 +148,9 @@ void ReadModuleHeaders(const String& path,
     LARGE_INTEGER size{};
     if (!::GetFileSizeEx(file, &size) || size.QuadPart < 0)
         return;
-    const TPeRead read = [file](std::uint64_t offset, std::size_t count, std::uint8_t* to) {
-        while (count) {
-            OVERLAPPED at{};
-            at.Offset = static_cast<DWORD>(offset);
-            at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
-            DWORD n = 0;
-            if (!::ReadFile(file, to, chunk, &n, &at) || n == 0)
-                throw ReadFailed{};
-            to += n;
-            offset += n;
-            count -= n;
-        }
+    TModuleFileBlocks blocks(file, static_cast<std::uint64_t>(size.QuadPart));
+    const TPeRead read = [&blocks](std::uint64_t offset, std::size_t count, std::uint8_t* to) {
+        blocks.Read(offset, count, to);
     };
     try {
         use(static_cast<std::uint64_t>(size.QuadPart), read);
@@ -122,6 +194,26 @@ template <class Use> void ForEachLoadedModule(const Use& use)
         if (use(module, base))
             return;
     }
+}
+
+// A module file read as data, never mapped: its resource section's bytes from the directory on.
+struct TDataModule
+{
+    String Path;
+    std::vector<std::uint8_t> Resources;
+    std::uint32_t Address = 0; // of the directory, relative to the image
+};
+
+std::map<HINST, std::unique_ptr<TDataModule>>& DataModules()
+{
+    static std::map<HINST, std::unique_ptr<TDataModule>> modules;
+    return modules;
+}
+
+TDataModule* FindDataModule(HINST module)
+{
+    const auto it = DataModules().find(module);
+    return it == DataModules().end() ? nullptr : it->second.get();
 }
 
 BOOL CALLBACK FirstLanguage(HMODULE, LPCWSTR, LPCWSTR, WORD lang, LONG_PTR param)
@@ -198,10 +290,30 @@ bool SameModuleName(const String& a, const String& b)
     return ::CompareStringOrdinal(Wide(a).c_str(), -1, Wide(b).c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-HINST LoadDataModule(const String& path)
+HINST LoadDataModule(const String& path, bool asModule)
 {
-    CheckFile(path, 0); // mapped as data: any machine, but nothing outside the file
-    return reinterpret_cast<HINST>(::LoadLibraryExW(Wide(path).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    // Read, not mapped: the loader would open the file, make a section of it and map a view, and
+    // the resources are a few blocks of the file.
+    auto module = std::make_unique<TDataModule>();
+    module->Path = path;
+    bool opened = false;
+    ReadModuleHeaders(path, [&](std::uint64_t size, const TPeRead& read) {
+        opened = true;
+        // As data any machine will do, but nothing may lie outside the file.
+        CheckPeModule(size, read, asModule ? ThisMachine() : 0);
+        TPeResourceSection section;
+        if (FindPeResourceSection(size, read, section)) {
+            module->Resources.resize(section.Size);
+            if (section.Size)
+                read(section.Offset, section.Size, module->Resources.data());
+            module->Address = section.Address;
+        }
+    });
+    if (!opened)
+        return 0;
+    const auto handle = reinterpret_cast<HINST>(module.get());
+    DataModules()[handle] = std::move(module);
+    return handle;
 }
 
 HINST LoadResourceLibrary(const String& path)
@@ -218,11 +330,15 @@ HINST LoadResourceLibrary(const String& path)
 
 void UnloadModule(HINST module)
 {
+    if (DataModules().erase(module))
+        return;
     ::FreeLibrary(reinterpret_cast<HMODULE>(module));
 }
 
 String ModuleFileName(HINST module)
 {
+    if (const TDataModule* data = FindDataModule(module))
+        return data->Path;
     wchar_t buf[MAX_PATH * 2];
     const DWORD n = ::GetModuleFileNameW(reinterpret_cast<HMODULE>(module), buf, MAX_PATH * 2);
     return FromWide(buf, n);
@@ -238,11 +354,16 @@ HINST ModuleOfAddress(const void* address)
 
 void* FindExport(HINST module, const std::string& name)
 {
+    if (FindDataModule(module))
+        return nullptr; // its code is not there
     return reinterpret_cast<void*>(::GetProcAddress(reinterpret_cast<HMODULE>(module), name.c_str()));
 }
 
 bool FindResourceData(HINST module, const TResId& type, const TResId& name, int language, TResourceBytes& out)
 {
+    if (const TDataModule* data = FindDataModule(module))
+        return !data->Resources.empty() && FindInPeResources(data->Resources.data(), data->Resources.size(),
+                                                             data->Address, type, name, language, out);
     auto h = reinterpret_cast<HMODULE>(module);
     std::wstring typeStorage, nameStorage;
     LPCWSTR typeArg = ResArg(type, typeStorage);

@@ -274,7 +274,14 @@ HINST AcquireLoadedModule(const String& fileName)
 }
 HINST LoadModuleAsData(const String& path)
 {
-    const HINST h = os::LoadDataModule(path);
+    const HINST h = os::LoadDataModule(path, false);
+    if (!h)
+        throw EPackageError(u"Cannot open module " + path);
+    return h;
+}
+HINST LoadModuleFileAsData(const String& path)
+{
+    const HINST h = os::LoadDataModule(path, true);
     if (!h)
         throw EPackageError(u"Cannot open module " + path);
     return h;

@@ -130,6 +130,8 @@ RTL_API HINST LoadCheckedModule(const String& path);
 RTL_API HINST AcquireLoadedModule(const String& fileName);
 // Loads a module to read its resources; where the OS allows it, none of its code runs.
 RTL_API HINST LoadModuleAsData(const String& path);
+// The same for a module file that must also pass CheckModuleFile: both in one reading of the file.
+RTL_API HINST LoadModuleFileAsData(const String& path);
 RTL_API void UnloadModule(HINST module);
 // The module's file; for 0, the program's.
 RTL_API String GetModuleFileNameStr(HINST module);
