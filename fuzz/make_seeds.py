@@ -50,9 +50,51 @@ def small_module(is64):
     return body + bytes(table_at - len(body)) + b"".join(sections)
 
 
+def small_pe(is64):
+    """A PE DLL of one section holding an import directory that names one module and a resource
+    directory of one RCDATA resource, PACKAGEINFO."""
+    optional = 240 if is64 else 224
+    count_at = 108 if is64 else 92
+    section_rva, raw_at, raw_size = 0x1000, 0x200, 0x200
+    body = bytearray(raw_size)
+    # Imports at the section's start: one descriptor, the null one, then the name.
+    struct.pack_into("<IIIII", body, 0, 0, 0, 0, section_rva + 0x40, section_rva + 0x60)
+    body[0x40:0x4B] = b"rtl270.bpl\0"
+    struct.pack_into("<Q", body, 0x60, 0)
+    # Resources at 0x100: root -> type 10 -> name "PACKAGEINFO" -> language 0 -> data.
+    res = 0x100
+    def directory(at, named, numbered):
+        struct.pack_into("<IIHHHH", body, res + at, 0, 0, 0, 0, named, numbered)
+    directory(0x00, 0, 1)
+    struct.pack_into("<II", body, res + 0x10, 10, 0x80000000 | 0x18)
+    directory(0x18, 1, 0)
+    struct.pack_into("<II", body, res + 0x28, 0x80000000 | 0x70, 0x80000000 | 0x30)
+    directory(0x30, 0, 1)
+    struct.pack_into("<II", body, res + 0x40, 0, 0x48)
+    struct.pack_into("<IIII", body, res + 0x48, section_rva + res + 0x90, 4, 0, 0)
+    name = "PACKAGEINFO".encode("utf-16-le")
+    struct.pack_into("<H", body, res + 0x70, len(name) // 2)
+    body[res + 0x72:res + 0x72 + len(name)] = name
+    body[res + 0x90:res + 0x94] = b"data"
+    header = bytearray(raw_at)
+    header[0:2] = b"MZ"
+    struct.pack_into("<I", header, 0x3C, 0x40)
+    header[0x40:0x44] = b"PE\0\0"
+    struct.pack_into("<HHIIIHH", header, 0x44, 0x8664 if is64 else 0x14C, 1, 0, 0, 0, optional, 0x2000)
+    opt = 0x58
+    struct.pack_into("<H", header, opt, 0x20B if is64 else 0x10B)
+    struct.pack_into("<I", header, opt + 60, raw_at)  # size of the headers
+    struct.pack_into("<I", header, opt + count_at, 16)
+    struct.pack_into("<II", header, opt + count_at + 4 + 8, section_rva, 0x28)
+    struct.pack_into("<II", header, opt + count_at + 4 + 16, section_rva + res, 0xA0)
+    struct.pack_into("<8sIIII", header, opt + optional, b".rdata", raw_size, section_rva, raw_size, raw_at)
+    return bytes(header + body)
+
+
 def main():
     source, build, form_binary, out = map(pathlib.Path, sys.argv[1:5])
-    for target in ("res", "package_metadata", "bmp", "form_binary", "elf", "form_text", "form_file", "form_update"):
+    targets = ("res", "package_metadata", "bmp", "form_binary", "elf", "pe", "form_text", "form_file", "form_update")
+    for target in targets:
         shutil.rmtree(out / target, ignore_errors=True)
         (out / target).mkdir(parents=True)
     for res in sorted(build.rglob("*.res")):
@@ -69,6 +111,7 @@ def main():
     shutil.copy(form_binary, out / "form_binary" / form_binary.name)
     for is64 in (False, True):
         (out / "elf" / f"module{64 if is64 else 32}.bpl").write_bytes(small_module(is64))
+        (out / "pe" / f"module{64 if is64 else 32}.bpl").write_bytes(small_pe(is64))
     for form in sorted(source.glob("*/*.dfm")):
         for target in ("form_text", "form_file"):
             shutil.copy(form, out / target / form.name)
