@@ -31,23 +31,26 @@ public:
     explicit TOutputFile(const std::string& path)
         : FPath(path), FOut(path, std::ios::binary | std::ios::trunc)
     {
-        if (!FOut)
-            throw EInOutError(u"cannot write " + UTF8Decode(FPath));
+        Check();
     }
     void Write(const void* data, std::size_t size)
     {
         FOut.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!FOut)
-            throw EInOutError(u"cannot write " + UTF8Decode(FPath));
+        Check();
     }
     void Close()
     {
         FOut.close();
+        Check();
+    }
+
+private:
+    void Check() const
+    {
         if (!FOut)
             throw EInOutError(u"cannot write " + UTF8Decode(FPath));
     }
 
-private:
     std::string FPath;
     std::ofstream FOut;
 };

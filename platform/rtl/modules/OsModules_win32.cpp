@@ -131,10 +131,10 @@ private:
     std::size_t FNextReused = 0;
 };
 
-// Reads the module file's headers, before any mapping, with `use`; nothing for a file that cannot be
-// opened (the loader says why).
-void ReadModuleHeaders(const String& path,
-                       const std::function<void(std::uint64_t size, const TPeRead& read)>& use)
+// Reads the module file, before any mapping, with `use` (its headers, imports or resources); nothing
+// for a file that cannot be opened (the loader says why).
+void ReadModuleFile(const String& path,
+                    const std::function<void(std::uint64_t size, const TPeRead& read)>& use)
 {
     const HANDLE file = ::CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -164,7 +164,7 @@ void ReadModuleHeaders(const String& path,
 // Checks the module file's headers by reading them, before any mapping; `machine` 0 takes any.
 void CheckFile(const String& path, std::uint16_t machine)
 {
-    ReadModuleHeaders(
+    ReadModuleFile(
         path, [machine](std::uint64_t size, const TPeRead& read) { CheckPeModule(size, read, machine); });
 }
 
@@ -258,8 +258,7 @@ HINST AcquireLoadedModule(const String& fileName)
 std::vector<TNamedDependency> ModuleDependencies(const String& path)
 {
     std::vector<std::string> names;
-    ReadModuleHeaders(path,
-                      [&](std::uint64_t size, const TPeRead& read) { names = ReadPeImports(size, read); });
+    ReadModuleFile(path, [&](std::uint64_t size, const TPeRead& read) { names = ReadPeImports(size, read); });
     // A module loaded by path with the altered search order has its imports looked for in its own
     // folder first, then in the system's folders, the current folder and PATH (asked of the loader:
     // the program's own folder is not among them). Only the first holds modules; the system's
@@ -297,7 +296,7 @@ HINST LoadDataModule(const String& path, bool asModule)
     auto module = std::make_unique<TDataModule>();
     module->Path = path;
     bool opened = false;
-    ReadModuleHeaders(path, [&](std::uint64_t size, const TPeRead& read) {
+    ReadModuleFile(path, [&](std::uint64_t size, const TPeRead& read) {
         opened = true;
         // As data any machine will do, but nothing may lie outside the file.
         CheckPeModule(size, read, asModule ? ThisMachine() : 0);

@@ -272,19 +272,22 @@ HINST AcquireLoadedModule(const String& fileName)
         return 0;
     return os::AcquireLoadedModule(fileName);
 }
-HINST LoadModuleAsData(const String& path)
+namespace {
+HINST OpenDataModule(const String& path, bool asModule)
 {
-    const HINST h = os::LoadDataModule(path, false);
+    const HINST h = os::LoadDataModule(path, asModule);
     if (!h)
         throw EPackageError(u"Cannot open module " + path);
     return h;
 }
+} // namespace
+HINST LoadModuleAsData(const String& path)
+{
+    return OpenDataModule(path, false);
+}
 HINST LoadModuleFileAsData(const String& path)
 {
-    const HINST h = os::LoadDataModule(path, true);
-    if (!h)
-        throw EPackageError(u"Cannot open module " + path);
-    return h;
+    return OpenDataModule(path, true);
 }
 void UnloadModule(HINST module)
 {

@@ -6,6 +6,7 @@
 #include "BmpRows.hpp"
 #include "ByteReader.hpp"
 #include "GraphicsErrors.hpp"
+#include "PaletteVectors.hpp"
 #include "PixelMemory.hpp"
 #include "SysUtils.hpp"
 
@@ -16,10 +17,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -452,18 +449,6 @@ inline void PaintEncoded(u32* dst, std::size_t n, std::size_t room, TPixelPair p
 // has room (the pixels past the run are written again later).
 constexpr std::size_t AbsoluteBlock = 32;
 
-#if defined(__SSE2__)
-// The palette entries of four indices packed in a word (the first in its low byte), as one vector.
-inline __m128i FourFromPalette(u32 four, const TPalette& palette)
-{
-    const __m128i a = _mm_cvtsi32_si128(static_cast<int>(palette[four & 0xFF]));
-    const __m128i b = _mm_cvtsi32_si128(static_cast<int>(palette[(four >> 8) & 0xFF]));
-    const __m128i c = _mm_cvtsi32_si128(static_cast<int>(palette[(four >> 16) & 0xFF]));
-    const __m128i d = _mm_cvtsi32_si128(static_cast<int>(palette[four >> 24]));
-    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
-}
-#endif
-
 // Eight palette indices to eight pixels. Where the processor has SSE2 (a little-endian one), the
 // indices are one load and the pixels two stores: a loop of one load and one store per pixel is
 // bound by its stores.
@@ -472,9 +457,10 @@ inline void PaintEightIndices(u32* dst, const u8* idx, const TPalette& palette)
 #if defined(__SSE2__)
     u64 eight;
     std::memcpy(&eight, idx, sizeof eight);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), FourFromPalette(static_cast<u32>(eight), palette));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst),
+                     FourFromPalette(palette.data(), static_cast<u32>(eight)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4),
-                     FourFromPalette(static_cast<u32>(eight >> 32), palette));
+                     FourFromPalette(palette.data(), static_cast<u32>(eight >> 32)));
 #else
     for (std::size_t j = 0; j < 8; ++j)
         dst[j] = palette[idx[j]];

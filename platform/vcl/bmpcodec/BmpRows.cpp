@@ -2,6 +2,8 @@
 // output pixel once.
 #include "BmpRows.hpp"
 
+#include "PaletteVectors.hpp"
+
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -110,15 +112,6 @@ const TCpuFeatures& Cpu()
 #define BPL_SSSE3 __attribute__((target("ssse3")))
 #define BPL_SSE41 __attribute__((target("sse4.1")))
 #define BPL_AVX2 __attribute__((target("avx2")))
-
-BPL_SSE2 __m128i FourFromPalette(const u32* pal, u32 indices)
-{
-    const __m128i lo = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pal[indices & 0xFFu])),
-                                          _mm_cvtsi32_si128(static_cast<int>(pal[indices >> 8 & 0xFFu])));
-    const __m128i hi = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(pal[indices >> 16 & 0xFFu])),
-                                          _mm_cvtsi32_si128(static_cast<int>(pal[indices >> 24])));
-    return _mm_unpacklo_epi64(lo, hi);
-}
 
 // 8-bit indices, eight at a time: one load of the indices, four pixels to a store.
 BPL_SSE2 void Palette8Sse2(const u32* pal, const u8* src, u32* dst, std::size_t width)

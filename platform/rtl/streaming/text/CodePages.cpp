@@ -121,6 +121,14 @@ char16_t AnsiToChar(int codePage, std::uint8_t byte)
     return table ? table->High[byte - 0x80] : char16_t{0xFFFD};
 }
 
+TAnsiTable AnsiTable(int codePage)
+{
+    TAnsiTable table;
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = AnsiToChar(codePage, static_cast<std::uint8_t>(b));
+    return table;
+}
+
 bool CharToAnsi(int codePage, char16_t c, std::uint8_t& byte)
 {
     if (c < 0x80) {

@@ -4,6 +4,7 @@
 
 #include "System.hpp"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -16,5 +17,8 @@ RTL_API std::vector<int> SupportedCodePages();
 RTL_API bool ReadCodePageNumber(const String& text, int& codePage);
 // The character of a byte; U+FFFD for a code page that is not supported.
 RTL_API char16_t AnsiToChar(int codePage, std::uint8_t byte);
+// AnsiToChar of every byte, indexed by the byte: for decoding a whole text.
+using TAnsiTable = std::array<char16_t, 256>;
+RTL_API TAnsiTable AnsiTable(int codePage);
 // The byte of a character; false when the code page has none for it.
 RTL_API bool CharToAnsi(int codePage, char16_t c, std::uint8_t& byte);

@@ -95,9 +95,7 @@ String DecodeUtf8(const std::string& bytes, std::size_t start, std::size_t end)
 
 String DecodeAnsi(const std::string& bytes, std::size_t start, std::size_t end, int codePage)
 {
-    char16_t table[256];
-    for (unsigned b = 0; b < 256; ++b)
-        table[b] = AnsiToChar(codePage, static_cast<std::uint8_t>(b));
+    const TAnsiTable table = AnsiTable(codePage);
     // A piece at a time through a buffer, so that the text is written once (not cleared first);
     // below 0x80 every code page is ASCII, so a piece without such bytes is only widened.
     String out;

@@ -11,6 +11,6 @@ String LineEnd(const TFormTextLayout& layout);
 // The encoding of a file's bytes: UTF-8 after its mark, else the ANSI code page given. Returns where
 // the characters start; a UTF-16 mark and a code page that is not supported raise EParserError.
 std::size_t ReadFormEncoding(const std::string& bytes, int ansiCodePage, TFormTextLayout& layout);
-// The characters of bytes [start, end) in the layout's encoding; bytes it cannot read raise
+// The characters of the bytes from `start` on, in the layout's encoding; bytes it cannot read raise
 // EParserError naming the line and column.
 String DecodeFormText(const std::string& bytes, std::size_t start, const TFormTextLayout& layout);

@@ -83,11 +83,9 @@ private:
 class TAnsiChars
 {
 public:
-    TAnsiChars(const char* bytes, std::size_t size, int codePage) : FBytes(bytes), FSize(size)
-    {
-        for (unsigned b = 0; b < 256; ++b)
-            FTable[b] = AnsiToChar(codePage, static_cast<std::uint8_t>(b));
-    }
+    TAnsiChars(const char* bytes, std::size_t size, int codePage)
+        : FBytes(bytes), FSize(size), FTable(AnsiTable(codePage))
+    {}
     std::size_t size() const { return FSize; }
     char16_t operator[](std::size_t i) const { return FTable[static_cast<unsigned char>(FBytes[i])]; }
     String substr(std::size_t start, std::size_t length) const
@@ -107,7 +105,7 @@ public:
 private:
     const char* FBytes;
     std::size_t FSize;
-    char16_t FTable[256];
+    TAnsiTable FTable;
 };
 
 template <class TChars> class TTextFormParser
