@@ -4,8 +4,9 @@
 // beat).
 //
 // With --peers-on-huge-pages, run under GLIBC_TUNABLES=glibc.malloc.hugetlb=1, the program times only
-// the peers at 4096 x 4096, their malloc placing large blocks on transparent huge pages as our pixel
-// buffers are; their roles are then named "PEER, huge pages".
+// the 4096 x 4096 figures, the peers' malloc placing large blocks on transparent huge pages as our pixel
+// buffers are; its roles are then named "PEER, huge pages", and ours is timed again beside them as
+// "ours, huge pages", so that those ratios too come from cases interleaved in one process.
 #include "BenchNames.hpp"
 #include "BmpDecoder.hpp"
 #include "BmpSamples.hpp"
@@ -138,6 +139,9 @@ int main(int argc, char** argv)
             }
             if (hugePages && side != 4096)
                 continue;
+            if (hugePages)
+                benchmark::RegisterBenchmark(
+                    FigureName(figure, std::string(RoleOurs) + ", huge pages").c_str(), Ours, s);
             for (const TPeer* peer : readers[kind]) {
                 PeerCases().push_back(std::make_unique<TPeerCase>(TPeerCase{peer, s}));
                 const std::string role = hugePages ? std::string(peer->Name) + ", huge pages" : peer->Name;

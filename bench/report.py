@@ -6,7 +6,8 @@ compared with. Each input is Google Benchmark's JSON output (or the Wine timers'
 with one entry per repetition. A figure's time is the minimum and the median over its repetitions;
 its ratio is taken from the minima and from the medians. A decoding figure also gets a row for the
 fastest of its peers (by median), and one for the fastest of them on huge pages where they were timed
-so (roles ending in ", huge pages"): the goals are set on those rows. A figure with an "instructions"
+so (roles ending in ", huge pages"): the goals are set on those rows. The peers on huge pages are
+set beside "ours, huge pages", our figure timed in the same process as they were. A figure with an "instructions"
 counter is a count (callgrind's), compared as times are; one with "above_baseline_bytes" is a peak of
 memory, set beside its "buffer_bytes" (a pixel buffer, or the input file's size), with a peer measured
 in the same way beside it where there is one.
@@ -144,7 +145,9 @@ def main():
                                  "%.2f× memory" % (omin / max(pmin, 1.0)), "%.2f× memory" % (omed / max(pmed, 1.0)),
                                  "", ""])
             continue
-        others = [o for o in order if o.rpartition(":")[0] == figure and not o.endswith(":ours")]
+        others = [o for o in order if o.rpartition(":")[0] == figure and not o.endswith(":ours")
+                  and not o.endswith(":ours" + HUGE)]
+        ours_huge = runs.get(name + HUGE, ours)
         if figure.startswith("decode "):
             # The fastest of the peers, and of the peers on huge pages, by median.
             peers = [o for o in others if not o.endswith(":memcpy")]
@@ -157,7 +160,7 @@ def main():
                     others.append(name)
         for other in others:
             f2, _, r2 = other.rpartition(":")
-            omin, omed = summary(ours)
+            omin, omed = summary(ours_huge if other.endswith(HUGE) or HUGE + " (" in r2 else ours)
             pmin, pmed = summary(runs[other])
             kind, bound = goal_for(figure, r2)
             if kind == "speed":
