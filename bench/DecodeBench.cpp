@@ -121,6 +121,7 @@ int main(int argc, char** argv)
                      "decode_bench: --peers-on-huge-pages needs GLIBC_TUNABLES=glibc.malloc.hugetlb=1\n");
         return 2;
     }
+    const std::string onHugePages = ", huge pages"; // the suffix of the roles timed so
     // Which peers read each kind as we do, asked of the 1024 x 1024 sample.
     std::map<TSampleKind, std::vector<const TPeer*>> readers;
     for (int side : {1024, 4096})
@@ -140,11 +141,10 @@ int main(int argc, char** argv)
             if (hugePages && side != 4096)
                 continue;
             if (hugePages)
-                benchmark::RegisterBenchmark(
-                    FigureName(figure, std::string(RoleOurs) + ", huge pages").c_str(), Ours, s);
+                benchmark::RegisterBenchmark(FigureName(figure, RoleOurs + onHugePages).c_str(), Ours, s);
             for (const TPeer* peer : readers[kind]) {
                 PeerCases().push_back(std::make_unique<TPeerCase>(TPeerCase{peer, s}));
-                const std::string role = hugePages ? std::string(peer->Name) + ", huge pages" : peer->Name;
+                const std::string role = hugePages ? peer->Name + onHugePages : peer->Name;
                 benchmark::RegisterBenchmark(FigureName(figure, role).c_str(), Peer,
                                              PeerCases().back().get());
             }

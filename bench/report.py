@@ -6,11 +6,11 @@ compared with. Each input is Google Benchmark's JSON output (or the Wine timers'
 with one entry per repetition. A figure's time is the minimum and the median over its repetitions;
 its ratio is taken from the minima and from the medians. A decoding figure also gets a row for the
 fastest of its peers (by median), and one for the fastest of them on huge pages where they were timed
-so (roles ending in ", huge pages"): the goals are set on those rows. The peers on huge pages are
-set beside "ours, huge pages", our figure timed in the same process as they were. A figure with an "instructions"
-counter is a count (callgrind's), compared as times are; one with "above_baseline_bytes" is a peak of
-memory, set beside its "buffer_bytes" (a pixel buffer, or the input file's size), with a peer measured
-in the same way beside it where there is one.
+so (roles ending in ", huge pages"): the goals are set on those rows. The peers on huge pages are set
+beside "ours, huge pages", our figure timed in the same process as they were. A figure with an
+"instructions" counter is a count (callgrind's), compared as times are; one with
+"above_baseline_bytes" is a peak of memory, set beside its "buffer_bytes" (a pixel buffer, or the
+input file's size), with a peer measured in the same way beside it where there is one.
 
 Usage: report.py OUT.md RESULTS.json...
 """
@@ -160,7 +160,7 @@ def main():
                     others.append(name)
         for other in others:
             f2, _, r2 = other.rpartition(":")
-            omin, omed = summary(ours_huge if other.endswith(HUGE) or HUGE + " (" in r2 else ours)
+            omin, omed = summary(ours_huge if HUGE in r2 else ours)
             pmin, pmed = summary(runs[other])
             kind, bound = goal_for(figure, r2)
             if kind == "speed":

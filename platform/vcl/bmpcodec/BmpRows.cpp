@@ -97,15 +97,16 @@ const TCpuFeatures& Cpu()
         f.Sse2 = (d & bit_SSE2) != 0;
         f.Ssse3 = (c & bit_SSSE3) != 0;
         f.Sse41 = (c & bit_SSE4_1) != 0;
+        const bool avxSaved = (c & bit_OSXSAVE) && (c & bit_AVX);
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+            return f;
+        f.Bmi1 = (b & bit_BMI) != 0;
         // 256-bit registers also need the OS to save their upper halves (XCR0 bits 1 and 2).
-        if ((c & bit_OSXSAVE) && (c & bit_AVX)) {
+        if (avxSaved && (b & bit_AVX2)) {
             unsigned lo = 0, hi = 0;
             __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-            if ((lo & 6) == 6 && __get_cpuid_count(7, 0, &a, &b, &c, &d))
-                f.Avx2 = (b & bit_AVX2) != 0;
+            f.Avx2 = (lo & 6) == 6;
         }
-        if (__get_cpuid_count(7, 0, &a, &b, &c, &d))
-            f.Bmi1 = (b & bit_BMI) != 0;
         return f;
     }();
     return features;
